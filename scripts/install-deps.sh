@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Gamehost builds and tests with. Idempotent: apt-get update and
+# install run only when a package is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  liblua5.3-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates
+  nlohmann-json3-dev libfmt-dev libcli11-dev
+  libzip-dev zip unzip
+  libpng-dev libturbojpeg0-dev
+  libsndfile1-dev
+  libqrencode-dev
+  libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nginx
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
