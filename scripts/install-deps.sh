@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential make cmake ninja-build pkg-config git
   liblua5.3-dev
   libcurl4-openssl-dev libssl-dev ca-certificates
   nlohmann-json3-dev libfmt-dev libcli11-dev
