@@ -1,0 +1,135 @@
+#pragma once
+// FrameTask: a C++20 coroutine that runs one step per frame on behalf of a component.
+//
+// A task is started with Component::StartTask, which takes ownership and runs the first step
+// inside the call. Between steps the task waits on one of the awaitables below; the frame loop
+// resumes it when the wait is over. The task belongs to its component: deactivating the
+// component's object or destroying either ends the task for good (re-activation does not resume
+// it). Destroying the owner from inside a step is safe: the step runs to its next suspension
+// point and no later step runs. An exception escaping a step is logged and ends the task.
+//
+// Nested tasks: `co_await Child()` runs the child's first step at once; the parent resumes in
+// the same frame, right after the child's final step (at once when the child ends within its
+// first step). An exception escaping the child is rethrown from the parent's co_await.
+//
+// Threading: main thread only.
+#include <concepts>
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "engine/core/AsyncOperation.h"
+
+namespace engine {
+
+using TaskId = std::uint64_t;
+
+// What a suspended task waits for.
+enum class WaitKind : std::uint8_t {
+    None, Seconds, RealSeconds, NextFrame, FixedStep, EndOfFrame, Predicate, Operation, Child, Ready
+};
+
+struct TaskWait {
+    WaitKind kind = WaitKind::None;
+    int frame = 0;               // frame count when the wait began
+    std::uint64_t fixedStep = 0; // fixed-step count when the wait began
+    double until = 0;            // target time for Seconds / RealSeconds
+    std::function<bool()> predicate;
+    std::shared_ptr<AsyncOperation> operation;
+    TaskId child = 0;
+};
+
+
+// Seconds of scaled game time; 0 or less waits one frame. Time scale 0 waits until it changes.
+struct WaitForSeconds { float seconds; };
+// Seconds of unscaled time.
+struct WaitForSecondsRealtime { float seconds; };
+// Resumes in the next frame, after Update.
+struct NextFrame {};
+// Resumes right after the next fixed step's FixedUpdate calls.
+struct WaitForFixedUpdate {};
+// Resumes at the end of the current frame (after layout), or the next one when that has passed.
+struct WaitForEndOfFrame {};
+// Checked once per frame, from the next frame on, after Update; resumes when it returns true.
+struct WaitUntil { std::function<bool()> predicate; };
+
+class [[nodiscard]] FrameTask {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    FrameTask() = default;
+    FrameTask(FrameTask&& o) noexcept : _h(o._h) { o._h = nullptr; }
+    FrameTask& operator=(FrameTask&& o) noexcept;
+    FrameTask(const FrameTask&) = delete;
+    FrameTask& operator=(const FrameTask&) = delete;
+    ~FrameTask();
+
+    bool IsValid() const { return static_cast<bool>(_h); }
+    // Hands the coroutine to the scheduler.
+    Handle Release() { Handle h = _h; _h = nullptr; return h; }
+
+private:
+    explicit FrameTask(Handle h) : _h(h) {}
+    Handle _h;
+};
+
+// Awaiters; co_await builds them from the wait structs above.
+struct TaskAwaiterBase {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
+};
+struct SimpleWaitAwaiter : TaskAwaiterBase {
+    TaskWait wait;
+    void await_suspend(FrameTask::Handle h);
+};
+template <class T>
+struct OperationAwaiter {
+    std::shared_ptr<T> op;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(FrameTask::Handle h);
+    std::shared_ptr<T> await_resume() { return std::move(op); }
+};
+struct ChildAwaiter {
+    FrameTask child;
+    FrameTask::Handle parent;
+    bool await_ready() const noexcept { return !child.IsValid(); }
+    bool await_suspend(FrameTask::Handle h);  // false: the child already ended, go on at once
+    void await_resume();
+};
+
+struct FrameTask::promise_type {
+    TaskWait wait;
+    TaskId id = 0;
+    std::exception_ptr exception;       // escaped the body
+    std::exception_ptr childException;  // escaped a nested child, rethrown by co_await
+
+    FrameTask get_return_object() { return FrameTask(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { exception = std::current_exception(); }
+
+    SimpleWaitAwaiter await_transform(WaitForSeconds w);
+    SimpleWaitAwaiter await_transform(WaitForSecondsRealtime w);
+    SimpleWaitAwaiter await_transform(NextFrame);
+    SimpleWaitAwaiter await_transform(WaitForFixedUpdate);
+    SimpleWaitAwaiter await_transform(WaitForEndOfFrame);
+    SimpleWaitAwaiter await_transform(WaitUntil w);
+    ChildAwaiter await_transform(FrameTask&& child) { return ChildAwaiter{std::move(child), {}}; }
+    template <class T>
+        requires std::derived_from<T, AsyncOperation>
+    OperationAwaiter<T> await_transform(std::shared_ptr<T> op) { return OperationAwaiter<T>{std::move(op)}; }
+};
+
+// Builds an Operation wait (out of line so the template stays small).
+TaskWait MakeOperationWait(std::shared_ptr<AsyncOperation> op);
+
+template <class T>
+void OperationAwaiter<T>::await_suspend(FrameTask::Handle h) {
+    h.promise().wait = MakeOperationWait(op);
+}
+
+}  // namespace engine
