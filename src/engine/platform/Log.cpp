@@ -42,7 +42,11 @@ struct State {
     LogType stderrMinimum = LogType::Log;
     bool colours = ::isatty(STDERR_FILENO) == 1;
     int deliveryDepth = 0;  // main thread only
+    size_t dropped = 0;     // queued messages lost to the cap since the last delivery
 };
+
+// Bounds the queue when nobody drains it (a tool without a frame loop).
+constexpr size_t kMaxPending = 10000;
 
 State& S() {
     static State* s = new State;  // never destroyed: threads may log during static teardown
@@ -185,6 +189,10 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
         deliverNow = IsMainLocked(s) && s.deliveryDepth == 0;
         if (!deliverNow) {
             if (s.subscribers.empty()) return;
+            if (s.pending.size() >= kMaxPending) {
+                s.pending.pop_front();
+                ++s.dropped;
+            }
             s.pending.push_back({std::string(message), std::move(trace), type});
             return;
         }
@@ -223,6 +231,11 @@ void Log::DeliverPending() {
         std::lock_guard<std::mutex> l(s.mutex);
         if (!IsMainLocked(s) || s.deliveryDepth > 0) return;
         batch.swap(s.pending);
+        if (s.dropped > 0) {
+            batch.push_front({fmt::format("{} log messages were dropped before delivery", s.dropped), {},
+                              LogType::Warning});
+            s.dropped = 0;
+        }
     }
     for (const Entry& e : batch) Deliver(e);
 }

@@ -193,3 +193,18 @@ TEST(Log, ManyThreadsLoseNothing) {
         EXPECT_EQ(i, next[t]++);
     }
 }
+
+TEST(Log, UndrainedQueueIsBoundedAndReportsDrops) {
+    LogCapture cap;
+    std::thread t([] {
+        for (int i = 0; i < 10005; ++i) Log::Infof("q{}", i);
+    });
+    t.join();
+    Log::DeliverPending();
+    auto e = cap.entries();
+    ASSERT_EQ(e.size(), 10001u);
+    EXPECT_EQ(e[0].type, LogType::Warning);
+    EXPECT_EQ(e[0].message, "5 log messages were dropped before delivery");
+    EXPECT_EQ(e[1].message, "q5");
+    EXPECT_EQ(e.back().message, "q10004");
+}
