@@ -83,6 +83,7 @@ protected:
 private:
     friend class GameObject;
     friend class Transform;
+    friend class RectTransform;
     friend class Lifecycle;
     friend class TaskScheduler;
     friend class Engine;

@@ -101,6 +101,7 @@ private:
     friend class Transform;
     friend class Lifecycle;
     friend class SceneManager;
+    friend class Scene;
     friend class Engine;
     friend void DontDestroyOnLoad(GameObject*);
 

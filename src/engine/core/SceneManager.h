@@ -102,6 +102,7 @@ private:
     std::vector<Subscriber> _subscribers;
     int _nextSubscriber = 1;
     std::vector<std::shared_ptr<SceneLoadOperation>> _pendingAsync;
+    std::vector<int> _pendingFrames;  // frame of each request
 };
 
 }  // namespace engine

@@ -1,0 +1,237 @@
+#include "engine/core/Lifecycle.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TaskScheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Lifecycle::Lifecycle() = default;
+
+Lifecycle::~Lifecycle() { FreePending(); }
+
+bool Lifecycle::IsLive(const GameObject* g) {
+    if (!g || g->_destroying) return false;
+    const Transform* t = g->GetTransform();
+    for (;;) {
+        const GameObject* o = t->GetGameObject();
+        if (!o->_activeSelf) return false;
+        if (!t->GetParent()) return o->_scene != nullptr;
+        t = t->GetParent();
+    }
+}
+
+void Lifecycle::Activate(Component* c) {
+    using F = Component::Flag;
+    if (c->Has(F::kRunning | F::kDeferInit | F::kDestroying | F::kIsTransform) || !c->Has(F::kEnabled)) return;
+    GameObject* g = c->_gameObject;
+    if (!IsLive(g)) return;
+    if (!c->Has(F::kAwoken)) {
+        c->Set(F::kAwoken, true);
+        Guarded([c] { c->Awake(); });
+        // Awake may have disabled, deactivated, destroyed or already enabled it.
+        if (c->Has(F::kRunning | F::kDestroying) || !c->Has(F::kEnabled) || !IsLive(g)) return;
+    }
+    c->Set(F::kRunning, true);
+    ++c->_serial;
+    _Enlist(c);
+    Guarded([c] { c->OnEnable(); });
+}
+
+void Lifecycle::Deactivate(Component* c) {
+    if (!c->Has(Component::kRunning)) return;
+    c->Set(Component::kRunning, false);
+    ++c->_serial;
+    _dirty = true;
+    Guarded([c] { c->OnDisable(); });
+}
+
+void Lifecycle::Refresh(GameObject* root) {
+    for (GameObject* g : root->CollectHierarchy(true)) {
+        if (!g->IsAlive() || g->_destroying) continue;
+        const std::vector<Component*> comps = g->_components;
+        for (Component* c : comps) {
+            if (!c->IsAlive() || c->_gameObject != g) continue;
+            // Liveness is read per component: a callback may change it half-way.
+            if (IsLive(g)) {
+                Activate(c);
+            } else {
+                Deactivate(c);
+                if (c->Has(Component::kHasTasks)) c->StopAllTasks();
+            }
+        }
+    }
+}
+
+void Lifecycle::_Enlist(Component* c) {
+    if (c->Has(Component::kStarted))
+        _EnlistFrameCalls(c);
+    else
+        _starts.push_back({c, c->_serial});
+}
+
+void Lifecycle::_EnlistFrameCalls(Component* c) {
+    if (!c->Has(Component::kNoUpdate)) _updates.push_back({c, c->_serial});
+    if (!c->Has(Component::kNoLateUpdate)) _lates.push_back({c, c->_serial});
+    if (!c->Has(Component::kNoFixedUpdate)) _fixeds.push_back({c, c->_serial});
+}
+
+void Lifecycle::RunStarts() {
+    const std::size_t n = _starts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry e = _starts[i];
+        Component* c = e.c;
+        if (c->_serial != e.serial || !c->Has(Component::kRunning) || c->Has(Component::kStarted)) continue;
+        c->Set(Component::kStarted, true);
+        Guarded([c] { c->Start(); });
+        // Start may have disabled it; re-enabling since then enlisted it already.
+        if (c->Has(Component::kRunning) && c->_serial == e.serial) _EnlistFrameCalls(c);
+    }
+    _starts.erase(_starts.begin(), _starts.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// Calls `call` on every current entry. The try block sits outside the loop so the common path
+// pays nothing for it; after an exception the loop resumes at the next entry. Entries added
+// during the walk wait for the next frame. A type whose hook turned out to be the empty default
+// leaves the list.
+template <class Call>
+void Lifecycle::_RunList(std::vector<Entry>& list, std::uint16_t unusedFlag, Call call) {
+    const std::size_t n = list.size();
+    std::size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                Component* c = list[i].c;
+                if (!c || c->_serial != list[i].serial) continue;
+                call(c);
+                if (c->_flags & unusedFlag) {
+                    list[i].c = nullptr;
+                    _dirty = true;
+                }
+            }
+        } catch (...) {
+            LogCurrentException();
+            ++i;
+        }
+    }
+}
+
+void Lifecycle::RunUpdates() {
+    _RunList(_updates, Component::kNoUpdate, [](Component* c) { c->Update(); });
+}
+
+void Lifecycle::RunLateUpdates() {
+    _RunList(_lates, Component::kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
+}
+
+void Lifecycle::RunFixedUpdates() {
+    _RunList(_fixeds, Component::kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+}
+
+void Lifecycle::_Compact() {
+    auto stale = [](const Entry& e) {
+        return !e.c || e.c->_serial != e.serial || !e.c->Has(Component::kRunning);
+    };
+    for (auto* list : {&_starts, &_updates, &_lates, &_fixeds})
+        list->erase(std::remove_if(list->begin(), list->end(), stale), list->end());
+    _dirty = false;
+}
+
+// Takes a destroyed subtree out of its parent, its scene or the prototype list.
+void Lifecycle::_Unlink(GameObject* g) {
+    Transform* t = g->GetTransform();
+    if (Transform* p = t->_parent) {
+        auto& ch = p->_children;
+        ch.erase(std::remove(ch.begin(), ch.end(), t), ch.end());
+        t->_parent = nullptr;
+    } else if (g->_scene) {
+        g->_scene->_RemoveRoot(g);
+    } else {
+        RemoveDetached(g);
+    }
+}
+
+void Lifecycle::DestroyGameObject(GameObject* g) {
+    if (!g->IsAlive() || g->_destroying) return;
+    const std::vector<GameObject*> nodes = g->CollectHierarchy(true);
+    std::vector<Component*> comps;
+    for (GameObject* n : nodes)
+        for (Component* c : n->_components) comps.push_back(c);
+    // Marked first, so nothing can be added to or enabled in the subtree from its callbacks.
+    for (GameObject* n : nodes) n->_destroying = true;
+    for (Component* c : comps) c->Set(Component::kDestroying, true);
+    for (Component* c : comps) Deactivate(c);
+    for (Component* c : comps)
+        if (c->Has(Component::kAwoken)) Guarded([c] { c->OnDestroy(); });
+    TaskScheduler& tasks = Engine::Current()->Tasks();
+    for (Component* c : comps)
+        if (c->Has(Component::kHasTasks)) tasks.StopOwner(c);
+    _Unlink(g);
+    for (Component* c : comps) c->MarkDestroyed();
+    for (GameObject* n : nodes) n->MarkDestroyed();
+    _freeObjects.push_back(g);
+}
+
+void Lifecycle::DestroyComponent(Component* c) {
+    if (!c->IsAlive() || c->Has(Component::kDestroying)) return;
+    GameObject* g = c->_gameObject;
+    if (c->Has(Component::kIsTransform)) {
+        Log::Errorf("Can't destroy the Transform of '{}'; destroy the GameObject instead.", g ? g->name : "");
+        return;
+    }
+    c->Set(Component::kDestroying, true);
+    Deactivate(c);
+    if (c->Has(Component::kAwoken)) Guarded([c] { c->OnDestroy(); });
+    if (c->Has(Component::kHasTasks)) Engine::Current()->Tasks().StopOwner(c);
+    if (g) g->_RemoveComponent(c);
+    c->MarkDestroyed();
+    _freeComponents.push_back(c);
+}
+
+void Lifecycle::ScheduleDestroy(Object* o, float delaySeconds) {
+    _delayed.push_back({ObjectRef<Object>(o), Time::time + delaySeconds});
+}
+
+void Lifecycle::RunDelayedDestroys() {
+    if (_delayed.empty()) return;
+    std::vector<Delayed> due;
+    auto split = std::stable_partition(_delayed.begin(), _delayed.end(),
+                                       [](const Delayed& d) { return Time::time + 1e-6 < d.due; });
+    due.assign(split, _delayed.end());
+    _delayed.erase(split, _delayed.end());
+    for (const Delayed& d : due)
+        if (Object* o = d.target.Get()) Destroy(o);
+}
+
+void Lifecycle::AddDetached(GameObject* g) { _detached.push_back(g); }
+
+void Lifecycle::RemoveDetached(GameObject* g) {
+    _detached.erase(std::remove(_detached.begin(), _detached.end(), g), _detached.end());
+}
+
+void Lifecycle::DropDetached() {
+    while (!_detached.empty()) DestroyGameObject(_detached.back());
+}
+
+void Lifecycle::FreePending() {
+    if (_dirty) _Compact();
+    // Freeing runs destructors only (no callbacks), but loop in case a destructor queued more.
+    while (!_freeObjects.empty() || !_freeComponents.empty()) {
+        std::vector<GameObject*> objects;
+        objects.swap(_freeObjects);
+        std::vector<Component*> comps;
+        comps.swap(_freeComponents);
+        for (Component* c : comps) delete c;
+        for (GameObject* g : objects) delete g;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/core/TaskScheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+TaskScheduler::~TaskScheduler() { Clear(); }
+
+TaskId TaskScheduler::Start(Component* owner, FrameTask task, TaskId parent) {
+    auto rec = std::make_unique<Record>();
+    rec->id = _nextId++;
+    rec->owner = owner;
+    rec->parent = parent;
+    rec->handle = task.Release();
+    rec->handle.promise().id = rec->id;
+    Record* r = rec.get();
+    _records.push_back(std::move(rec));
+    _Step(r);
+    return r->id;
+}
+
+TaskScheduler::Record* TaskScheduler::Find(TaskId id) {
+    for (auto& r : _records)
+        if (r->id == id) return r.get();
+    return nullptr;
+}
+
+void TaskScheduler::Stop(TaskId id) {
+    Record* r = Find(id);
+    if (r && !r->finished) _Kill(r);
+}
+
+void TaskScheduler::StopOwner(const Component* owner) {
+    for (std::size_t i = 0; i < _records.size(); ++i) {
+        Record* r = _records[i].get();
+        if (r->owner == owner && !r->finished) _Kill(r);
+    }
+}
+
+int TaskScheduler::CountOwner(const Component* owner) const {
+    int n = 0;
+    for (const auto& r : _records)
+        if (r->owner == owner && !r->finished) ++n;
+    return n;
+}
+
+// Ends a task that did not finish by itself. A running one is destroyed when its step
+// suspends (_Step sees `finished`). A parent waiting on it resumes at the next task phase.
+void TaskScheduler::_Kill(Record* r) {
+    TaskId child = 0;
+    if (r->handle && r->handle.promise().wait.kind == WaitKind::Child) child = r->handle.promise().wait.child;
+    r->finished = true;
+    if (!r->running && r->handle) {
+        FrameTask::Handle h = r->handle;
+        r->handle = nullptr;
+        h.destroy();
+    }
+    if (r->parent) {
+        Record* p = Find(r->parent);
+        if (p && !p->finished && p->handle && p->handle.promise().wait.kind == WaitKind::Child &&
+            p->handle.promise().wait.child == r->id)
+            p->handle.promise().wait.kind = WaitKind::Ready;
+    }
+    if (child) {
+        Record* c = Find(child);
+        if (c && !c->finished) _Kill(c);
+    }
+}
+
+void TaskScheduler::_Step(Record* r) {
+    if (r->finished || !r->handle) return;
+    r->handle.promise().wait = TaskWait{};
+    r->running = true;
+    ++_depth;
+    r->handle.resume();
+    --_depth;
+    r->running = false;
+    FrameTask::Handle h = r->handle;
+    if (r->finished) {  // stopped during its own step
+        r->handle = nullptr;
+        h.destroy();
+        return;
+    }
+    if (h.done()) {
+        std::exception_ptr e = h.promise().exception;
+        r->finished = true;
+        r->handle = nullptr;
+        h.destroy();
+        _Finish(r, e);
+    }
+}
+
+// A task ran to its end. Hand the result to a waiting parent (resumed at once), leave it for a
+// parent that is still in the step that started this child, or log the error.
+void TaskScheduler::_Finish(Record* r, std::exception_ptr e) {
+    Record* p = r->parent ? Find(r->parent) : nullptr;
+    if (p && !p->finished && p->handle) {
+        if (p->running) {
+            r->exception = e;
+            return;
+        }
+        auto& pw = p->handle.promise().wait;
+        if (pw.kind == WaitKind::Child && pw.child == r->id) {
+            p->handle.promise().childException = e;
+            _Step(p);
+            return;
+        }
+    }
+    if (e) LogException(e);
+}
+
+void TaskScheduler::ResumeFrameWaits() {
+    const int frame = Time::frameCount;
+    const std::size_t n = _records.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Record* r = _records[i].get();
+        if (r->finished || r->running || !r->handle) continue;
+        TaskWait& w = r->handle.promise().wait;
+        bool ready = false;
+        switch (w.kind) {
+            case WaitKind::Seconds: ready = frame > w.frame && Time::time + kTimeEpsilon >= w.until; break;
+            case WaitKind::RealSeconds:
+                ready = frame > w.frame && Time::unscaledTime + kTimeEpsilon >= w.until;
+                break;
+            case WaitKind::NextFrame: ready = frame > w.frame; break;
+            case WaitKind::Ready: ready = true; break;
+            case WaitKind::Predicate:
+            case WaitKind::Operation:
+                if (frame <= w.frame) break;
+                try {
+                    ready = w.kind == WaitKind::Predicate ? (!w.predicate || w.predicate())
+                                                          : (!w.operation || w.operation->IsDone());
+                } catch (...) {
+                    LogCurrentException();
+                    _Kill(r);
+                }
+                break;
+            default: break;
+        }
+        if (ready && !r->finished) _Step(r);
+    }
+}
+
+void TaskScheduler::ResumeFixedWaits() {
+    const std::size_t n = _records.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Record* r = _records[i].get();
+        if (r->finished || r->running || !r->handle) continue;
+        const TaskWait& w = r->handle.promise().wait;
+        if (w.kind == WaitKind::FixedStep && w.fixedStep < _fixedSteps) _Step(r);
+    }
+}
+
+void TaskScheduler::ResumeEndOfFrame() {
+    _endOfFramePassed = true;
+    const int frame = Time::frameCount;
+    const std::size_t n = _records.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Record* r = _records[i].get();
+        if (r->finished || r->running || !r->handle) continue;
+        const TaskWait& w = r->handle.promise().wait;
+        if (w.kind == WaitKind::EndOfFrame && w.frame <= frame) _Step(r);
+    }
+}
+
+void TaskScheduler::Compact() {
+    if (_depth > 0) return;
+    _records.erase(std::remove_if(_records.begin(), _records.end(),
+                                  [](const std::unique_ptr<Record>& r) { return r->finished && !r->running; }),
+                   _records.end());
+}
+
+void TaskScheduler::Clear() {
+    for (auto& r : _records)
+        if (!r->finished) _Kill(r.get());
+    Compact();
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// TaskScheduler: owns running frame tasks and resumes them when their waits are over.
+// Internal to the engine; owned by Engine. Main thread only.
+//
+// A task that is stopped while it runs (its owner destroyed from inside its own step) is
+// destroyed as soon as the step suspends. Records are only removed at Compact(), outside
+// any step, so pointers to them stay valid during nested stepping.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/FrameTask.h"
+
+namespace engine {
+
+class Component;
+
+class TaskScheduler {
+public:
+    struct Record {
+        TaskId id = 0;
+        Component* owner = nullptr;
+        FrameTask::Handle handle;
+        TaskId parent = 0;
+        bool running = false;
+        bool finished = false;
+        std::exception_ptr exception;  // left for a parent that is still in its own step
+    };
+
+    ~TaskScheduler();
+
+    // Registers the task and runs its first step. Returns its id.
+    TaskId Start(Component* owner, FrameTask task, TaskId parent = 0);
+    void Stop(TaskId id);
+    void StopOwner(const Component* owner);
+    int CountOwner(const Component* owner) const;
+    Record* Find(TaskId id);
+
+    // Frame phases.
+    void BeginFrame() { _endOfFramePassed = false; }
+    void BeginFixedStep() { ++_fixedSteps; }
+    void ResumeFrameWaits();
+    void ResumeFixedWaits();
+    void ResumeEndOfFrame();
+    void Compact();
+    void Clear();
+
+    std::uint64_t FixedSteps() const { return _fixedSteps; }
+    bool EndOfFramePassed() const { return _endOfFramePassed; }
+
+private:
+    void _Step(Record* r);
+    void _Finish(Record* r, std::exception_ptr exception);
+    void _Kill(Record* r);
+
+    std::vector<std::unique_ptr<Record>> _records;
+    TaskId _nextId = 1;
+    std::uint64_t _fixedSteps = 0;
+    bool _endOfFramePassed = false;
+    int _depth = 0;
+};
+
+}  // namespace engine
