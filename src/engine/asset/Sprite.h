@@ -1,0 +1,54 @@
+#pragma once
+// Sprite: a rectangle of a shared texture with a pivot, as UI images and icons use it.
+//
+// Payload (JSON): {"texture": ref, "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n}.
+// The texture reference is an asset name in the same bundle or {"asset", "bundle"}; the rect
+// is in pixels from the lower-left corner and defaults to the whole texture; the pivot is
+// normalised (default centre). A rect outside the texture is an error.
+//
+// Ownership: shared_ptr; the sprite shares its texture. Threading: main thread only.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/asset/Asset.h"
+#include "engine/asset/Texture2D.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+class AssetLoadContext;
+
+class Sprite : public Asset {
+public:
+    static constexpr const char* kAssetType = "sprite";
+
+    // Null when the texture is missing or the rect does not lie inside it.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+
+    const char* TypeName() const override { return "Sprite"; }
+
+    const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
+    const Rect& GetRect() const { return _rect; }
+    // Normalised pivot; PivotPixels is the same point in pixels from the rect's corner.
+    Vector2 Pivot() const { return _pivot; }
+    Vector2 PivotPixels() const { return {_pivot.x * _rect.width, _pivot.y * _rect.height}; }
+    float PixelsPerUnit() const { return _pixelsPerUnit; }
+
+    // The payload for this sprite, naming its texture by the given reference.
+    nlohmann::json ToJson(const nlohmann::json& textureRef) const;
+    // Loader for the "sprite" type.
+    static AssetPtr Load(std::span<const std::uint8_t> payload, const nlohmann::json& meta, AssetLoadContext& context);
+
+private:
+    std::shared_ptr<Texture2D> _texture;
+    Rect _rect;
+    Vector2 _pivot{0.5f, 0.5f};
+    float _pixelsPerUnit = 100.0f;
+};
+
+}  // namespace engine
