@@ -1,0 +1,265 @@
+#include "script/ScriptRef.h"
+
+#include <cmath>
+
+#include "engine/platform/Log.h"
+#include "script/lua/LuaRuntime.h"
+#include "script/lua/Stack.h"
+
+namespace script {
+namespace {
+
+LuaRuntime* RuntimeOf(const detail::RefPtr& h) { return h ? LuaRuntime::FromId(h->runtimeId) : nullptr; }
+
+int ProtectedGet(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+int ProtectedSet(lua_State* L) {
+    lua_settable(L, 1);
+    return 0;
+}
+
+// Pushes table[name] (table at absolute index `table`). __index tables are walked with raw
+// reads, which cannot fail; anything else falls back to a protected lua_gettable.
+int FindField(LuaRuntime& rt, int table, std::string_view name) {
+    lua_State* L = rt.State();
+    lua_pushlstring(L, name.data(), name.size());
+    int key = lua_gettop(L);
+    lua_pushvalue(L, table);
+    for (int depth = 0; depth < 64; ++depth) {  // [key cur]
+        lua_pushvalue(L, key);
+        if (lua_rawget(L, -2) != LUA_TNIL) {  // [key cur value]
+            lua_replace(L, key);
+            lua_pop(L, 1);
+            return lua_type(L, -1);
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, -1)) break;  // [key cur mt]
+        lua_pushliteral(L, "__index");
+        int t = lua_rawget(L, -2);  // [key cur mt index]
+        lua_remove(L, -2);
+        lua_remove(L, -2);  // [key index]
+        if (t == LUA_TNIL) break;
+        if (t == LUA_TTABLE) continue;
+        lua_settop(L, key);  // [key]
+        lua_pushcfunction(L, &ProtectedGet);
+        lua_pushvalue(L, table);
+        lua_pushvalue(L, key);
+        lua_pushcfunction(L, &LuaRuntime::Traceback);
+        lua_insert(L, key);  // [handler key get table key]
+        int status = lua_pcall(L, 2, 1, key);
+        if (status != LUA_OK) {
+            rt.LogErrorAtTop("field lookup");
+            lua_pushnil(L);
+        }
+        lua_replace(L, key);  // [value key]
+        lua_settop(L, key);
+        return lua_type(L, -1);
+    }
+    lua_settop(L, key);
+    lua_pushnil(L);
+    lua_replace(L, key);
+    return LUA_TNIL;
+}
+
+bool IsCallable(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TFUNCTION) return true;
+    if (!lua_getmetatable(L, index)) return false;
+    lua_pushliteral(L, "__call");
+    bool callable = lua_rawget(L, -2) != LUA_TNIL;
+    lua_pop(L, 2);
+    return callable;
+}
+
+// Pushes the arguments, then calls what sits above `handler`; pops everything.
+ScriptResult Finish(LuaRuntime& rt, int top, int handler, int extra, std::span<const ScriptValue> args) {
+    lua_State* L = rt.State();
+    try {
+        for (const ScriptValue& a : args) rt.PushValue(a);
+    } catch (const std::exception& e) {
+        lua_settop(L, top);
+        engine::Log::Exception(e);
+        return {ScriptResult::Status::Failed, {}};
+    }
+    if (lua_pcall(L, static_cast<int>(args.size()) + extra, 1, handler) != LUA_OK) {
+        rt.LogErrorAtTop();
+        lua_settop(L, top);
+        return {ScriptResult::Status::Failed, {}};
+    }
+    ScriptResult r{ScriptResult::Status::Ok, rt.ToValue(-1)};
+    lua_settop(L, top);
+    return r;
+}
+
+const std::string kEmpty;
+
+}  // namespace
+
+detail::RefHandle::~RefHandle() {
+    if (LuaRuntime* rt = LuaRuntime::FromId(runtimeId)) rt->Unref(ref);
+}
+
+// ---- ScriptFunction ----
+
+bool ScriptFunction::IsValid() const { return RuntimeOf(_ref) != nullptr; }
+
+ScriptResult ScriptFunction::CallValues(std::span<const ScriptValue> args) const {
+    LuaRuntime* rt = RuntimeOf(_ref);
+    if (!rt) return {};
+    lua_State* L = rt->State();
+    int top = lua_gettop(L);
+    lua_pushcfunction(L, &LuaRuntime::Traceback);
+    rt->PushRef(_ref->ref);
+    return Finish(*rt, top, top + 1, 0, args);
+}
+
+bool ScriptFunction::SameAs(const ScriptFunction& other) const {
+    LuaRuntime* a = RuntimeOf(_ref);
+    LuaRuntime* b = RuntimeOf(other._ref);
+    if (!a || !b) return !a && !b;
+    if (a != b) return false;
+    a->PushRef(_ref->ref);
+    a->PushRef(other._ref->ref);
+    bool same = lua_rawequal(a->State(), -1, -2) != 0;
+    lua_pop(a->State(), 2);
+    return same;
+}
+
+// ---- ScriptTable ----
+
+bool ScriptTable::IsValid() const { return RuntimeOf(_ref) != nullptr; }
+
+ScriptResult ScriptTable::CallValues(std::string_view name, bool methodStyle, std::span<const ScriptValue> args) const {
+    LuaRuntime* rt = RuntimeOf(_ref);
+    if (!rt) return {};
+    lua_State* L = rt->State();
+    int top = lua_gettop(L);
+    lua_pushcfunction(L, &LuaRuntime::Traceback);
+    rt->PushRef(_ref->ref);
+    int self = top + 2;
+    if (FindField(*rt, self, name) == LUA_TNIL) {
+        lua_settop(L, top);
+        return {ScriptResult::Status::Missing, {}};
+    }
+    if (methodStyle) lua_pushvalue(L, self);
+    lua_remove(L, self);
+    return Finish(*rt, top, top + 1, methodStyle ? 1 : 0, args);
+}
+
+bool ScriptTable::HasFunction(std::string_view name) const {
+    LuaRuntime* rt = RuntimeOf(_ref);
+    if (!rt) return false;
+    detail::StackGuard guard(rt->State());
+    rt->PushRef(_ref->ref);
+    FindField(*rt, lua_gettop(rt->State()), name);
+    return IsCallable(rt->State(), -1);
+}
+
+ScriptFunction ScriptTable::GetFunction(std::string_view name) const {
+    LuaRuntime* rt = RuntimeOf(_ref);
+    if (!rt) return {};
+    detail::StackGuard guard(rt->State());
+    rt->PushRef(_ref->ref);
+    FindField(*rt, lua_gettop(rt->State()), name);
+    return rt->MakeFunction(-1);
+}
+
+namespace {
+
+template <class PushKey>
+ScriptValue GetWith(const detail::RefPtr& ref, PushKey pushKey) {
+    LuaRuntime* rt = RuntimeOf(ref);
+    if (!rt) return {};
+    lua_State* L = rt->State();
+    detail::StackGuard guard(L);
+    lua_pushcfunction(L, &LuaRuntime::Traceback);
+    int handler = lua_gettop(L);
+    lua_pushcfunction(L, &ProtectedGet);
+    rt->PushRef(ref->ref);
+    pushKey(L);
+    if (lua_pcall(L, 2, 1, handler) != LUA_OK) {
+        rt->LogErrorAtTop("table read");
+        return {};
+    }
+    return rt->ToValue(-1);
+}
+
+template <class PushKey>
+bool SetWith(const detail::RefPtr& ref, PushKey pushKey, const ScriptValue& value) {
+    LuaRuntime* rt = RuntimeOf(ref);
+    if (!rt) return false;
+    lua_State* L = rt->State();
+    detail::StackGuard guard(L);
+    lua_pushcfunction(L, &LuaRuntime::Traceback);
+    int handler = lua_gettop(L);
+    lua_pushcfunction(L, &ProtectedSet);
+    rt->PushRef(ref->ref);
+    pushKey(L);
+    try {
+        rt->PushValue(value);
+    } catch (const std::exception& e) {
+        engine::Log::Exception(e);
+        return false;
+    }
+    if (lua_pcall(L, 3, 0, handler) != LUA_OK) {
+        rt->LogErrorAtTop("table write");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ScriptValue ScriptTable::Get(std::string_view key) const {
+    return GetWith(_ref, [key](lua_State* L) { lua_pushlstring(L, key.data(), key.size()); });
+}
+
+ScriptValue ScriptTable::Get(std::int64_t index) const {
+    return GetWith(_ref, [index](lua_State* L) { lua_pushinteger(L, static_cast<lua_Integer>(index)); });
+}
+
+bool ScriptTable::Set(std::string_view key, const ScriptValue& value) const {
+    return SetWith(_ref, [key](lua_State* L) { lua_pushlstring(L, key.data(), key.size()); }, value);
+}
+
+bool ScriptTable::Set(std::int64_t index, const ScriptValue& value) const {
+    return SetWith(_ref, [index](lua_State* L) { lua_pushinteger(L, static_cast<lua_Integer>(index)); }, value);
+}
+
+bool ScriptTable::SameAs(const ScriptTable& other) const {
+    LuaRuntime* a = RuntimeOf(_ref);
+    LuaRuntime* b = RuntimeOf(other._ref);
+    if (!a || !b) return !a && !b;
+    if (a != b) return false;
+    a->PushRef(_ref->ref);
+    a->PushRef(other._ref->ref);
+    bool same = lua_rawequal(a->State(), -1, -2) != 0;
+    lua_pop(a->State(), 2);
+    return same;
+}
+
+// ---- ScriptValue ----
+
+std::int64_t ScriptValue::AsInt(std::int64_t fallback) const {
+    if (GetType() == Type::Int) return std::get<std::int64_t>(_v);
+    if (GetType() == Type::Number) {
+        double d = std::get<double>(_v);
+        if (std::floor(d) == d && d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)
+            return static_cast<std::int64_t>(d);
+    }
+    return fallback;
+}
+
+double ScriptValue::AsNumber(double fallback) const {
+    if (GetType() == Type::Int) return static_cast<double>(std::get<std::int64_t>(_v));
+    if (GetType() == Type::Number) return std::get<double>(_v);
+    return fallback;
+}
+
+const std::string& ScriptValue::AsString() const {
+    return GetType() == Type::String ? std::get<std::string>(_v) : kEmpty;
+}
+
+}  // namespace script

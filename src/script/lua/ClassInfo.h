@@ -1,0 +1,76 @@
+#pragma once
+// ClassInfo: what the binding knows about one script-visible class in one runtime, plus the
+// userdata layouts that carry engine objects and value types into Lua.
+//
+// Type ids are process-wide small integers, one per C++ type, handed out on first use. Each
+// ClassInfo holds a bit set of the ids of itself and all its bases, so "is this userdata a T
+// or derived from T" is one word test, whatever the depth of the hierarchy.
+//
+// Userdata are recognised by size and a magic word at offset 0: only C++ code creates full
+// userdata, and no other userdata in the process has these sizes and magics.
+//
+// Threading: main thread only, like the Lua state.
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/ObjectRef.h"
+
+struct lua_State;
+
+namespace script::detail {
+
+// Registers `type` on first sight and returns its id; ids start at 1.
+int NewTypeId(const std::type_info& type);
+// The id of a type seen before, or 0.
+int FindTypeId(const std::type_info& type);
+
+template <class T>
+int TypeIdOf() {
+    static const int id = NewTypeId(typeid(T));
+    return id;
+}
+
+enum class ClassKind { Object, Value };
+
+struct ClassInfo {
+    std::string name;                // script-visible name, "Outer.Inner" for nested classes
+    int typeId = 0;
+    const ClassInfo* base = nullptr;
+    ClassKind kind = ClassKind::Object;
+    bool constructible = false;
+    std::uint32_t valueMagic = 0;    // value types: the magic of their boxes
+    std::size_t valueSize = 0;       // value types: the size of their boxes
+    std::size_t valueOffset = 0;     // value types: where the payload starts in a box
+    std::vector<std::uint64_t> ancestry;  // bit per type id: this class and every base
+    // Registry references of the class's Lua tables.
+    int metatableRef = -1;   // instance metatable
+    int membersRef = -1;     // instance members: name -> function | light userdata PropertyInfo
+    int classTableRef = -1;  // the global (or nested) class table: static functions
+    int staticsRef = -1;     // static properties: name -> light userdata PropertyInfo
+
+    bool IsA(int id) const {
+        std::size_t word = static_cast<std::size_t>(id) >> 6;
+        return word < ancestry.size() && ((ancestry[word] >> (id & 63)) & 1u) != 0;
+    }
+};
+
+// A script's handle on an engine object. One per live object and runtime (see ClassRegistry).
+struct ObjectBox {
+    static constexpr std::uint32_t kMagic = 0x6f626a31u;
+    std::uint32_t magic = kMagic;
+    bool owned = false;  // the script side created it and deletes it when collected
+    engine::ObjectRef<engine::Object> ref;
+    const ClassInfo* cls = nullptr;
+};
+
+inline constexpr std::uint32_t kValueMagicBase = 0x76000000u;
+
+template <class V>
+struct ValueBox {
+    std::uint32_t magic;
+    V value;
+};
+
+}  // namespace script::detail

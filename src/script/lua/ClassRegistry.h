@@ -1,0 +1,95 @@
+#pragma once
+// ClassRegistry: the script-visible classes of one runtime and the userdata of its objects.
+//
+// Each class has an instance metatable whose __index/__newindex look names up in one members
+// table (methods as functions, properties as PropertyInfo light userdata), a class table for
+// static functions, and a statics table for static properties. Members of the base class are
+// copied into a derived class's tables when it is created, so a lookup never walks a chain;
+// bases therefore register, complete, before the classes derived from them.
+//
+// Objects: one userdata per live engine object, kept in a weak-valued cache keyed by the
+// object's slot, so pushing an object twice gives the same userdata (identity and == hold) and
+// pushing an object that scripts already hold allocates nothing. A userdata outlives its object
+// safely: it holds an ObjectRef, and any member access on a destroyed object raises a script
+// error naming the class and the member. The global IsNull(o) is true for nil and destroyed
+// objects. Objects created by a script constructor that returns ownership are deleted when
+// their userdata is collected (or the runtime closes).
+//
+// Ownership: owned by LuaRuntime; binding objects added with Keep() live as long as the runtime.
+// Threading: main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "script/lua/ClassInfo.h"
+
+namespace script {
+
+namespace detail {
+struct Kept {
+    virtual ~Kept() = default;
+};
+
+// A property as stored in a members or statics table. get/set return the number of values
+// pushed, or -1 with a pending error (see RaisePending). `self` is the engine::Object* for
+// object classes, the payload for value types and null for static properties.
+struct PropertyInfo : Kept {
+    using Getter = int (*)(lua_State*, const PropertyInfo*, void* self);
+    using Setter = int (*)(lua_State*, const PropertyInfo*, void* self, int valueIndex);
+    std::string owner;
+    std::string name;
+    Getter get = nullptr;
+    Setter set = nullptr;
+};
+
+}  // namespace detail
+
+class ClassRegistry {
+public:
+    explicit ClassRegistry(lua_State* L);
+    ~ClassRegistry();
+    ClassRegistry(const ClassRegistry&) = delete;
+    ClassRegistry& operator=(const ClassRegistry&) = delete;
+
+    // Creates the tables of a class and publishes its class table as a global, or inside its
+    // outer class for a dotted name. Throws std::logic_error when the type or the name is taken.
+    detail::ClassInfo& Create(std::string name, int typeId, const detail::ClassInfo* base,
+                              detail::ClassKind kind, std::size_t valueSize = 0,
+                              std::size_t valueOffset = 0);
+    const detail::ClassInfo* Find(int typeId) const {
+        return typeId > 0 && static_cast<std::size_t>(typeId) < _byTypeId.size() ? _byTypeId[typeId] : nullptr;
+    }
+    const detail::ClassInfo* FindByName(std::string_view name) const;
+    std::size_t ClassCount() const { return _classes.size(); }
+
+    // Pushes the userdata of `o` (nil for null). The class is the registered class of o's
+    // dynamic type, else `fallback`; throws std::runtime_error when neither is registered.
+    // `owned`: a new object whose ownership passes to the script side.
+    void PushObject(engine::Object* o, const detail::ClassInfo* fallback, bool owned = false);
+
+    // An enumeration: a table of named integers, global or nested like a class.
+    void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values);
+
+    // Keeps a binding object alive for the life of the runtime.
+    template <class B, class... A>
+    B* Keep(A&&... args) {
+        auto p = std::make_unique<B>(std::forward<A>(args)...);
+        B* raw = p.get();
+        _kept.push_back(std::move(p));
+        return raw;
+    }
+
+private:
+    // Sets the table on top of the stack as global or nested `name`; pops it.
+    void Publish(const std::string& name);
+
+    lua_State* _L;
+    int _cacheRef = -1;
+    std::vector<std::unique_ptr<detail::ClassInfo>> _classes;
+    std::vector<detail::ClassInfo*> _byTypeId;
+    std::vector<std::unique_ptr<detail::Kept>> _kept;
+};
+
+}  // namespace script
