@@ -1,0 +1,3 @@
+function main()
+    print("hello from Main")
+end

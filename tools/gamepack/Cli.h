@@ -1,0 +1,15 @@
+#pragma once
+// The gamepack command line (CLI11), as a function so tests drive exactly what the tool runs:
+//   gamepack build SRC OUT [--res-ver V] [--app-ver V]
+//   gamepack inspect FILE [--as bundle|filelist|localdata]
+// Errors go to `err` naming the file and the problem; the result is the exit code (0 on
+// success, 1 on a failed build or a damaged file, 2 on a usage error).
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace gamepack {
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace gamepack

@@ -1,0 +1,221 @@
+#include "PackageBuilder.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "BuildError.h"
+#include "BundleCompiler.h"
+#include "SourceTree.h"
+#include "engine/asset/AssetBundleManifest.h"
+#include "engine/asset/BundleWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Md5.h"
+#include "engine/template/SceneLoader.h"
+#include "update/FileVerInfo.h"
+
+namespace gamepack {
+namespace fs = std::filesystem;
+using engine::Files;
+
+namespace {
+
+constexpr const char* kBundleDir = "AssetBundle";
+
+// A fresh directory beside `out`, removed again unless Release() is called.
+class TempDirBeside {
+public:
+    explicit TempDirBeside(const fs::path& out) {
+        fs::path parent = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+        std::error_code ec;
+        fs::create_directories(parent, ec);  // the package's parent may not exist yet
+        std::string pattern = (parent / ("." + out.filename().string() + ".gamepack-XXXXXX")).string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data()))
+            throw BuildError(fmt::format("{}: cannot make a temporary directory beside it: {}", out.string(),
+                                         std::strerror(errno)));
+        _path = buf.data();
+    }
+    ~TempDirBeside() {
+        if (!_path.empty()) {
+            std::error_code ec;
+            fs::remove_all(_path, ec);
+        }
+    }
+    const std::string& Path() const { return _path; }
+    void Release() { _path.clear(); }
+
+private:
+    std::string _path;
+};
+
+void Write(const std::string& path, std::span<const std::uint8_t> bytes, const std::string& display) {
+    if (!Files::WriteAllBytesAtomic(path, bytes))
+        throw BuildError(fmt::format("{}: cannot write: {}", display, Files::LastError()));
+}
+
+void WriteText(const std::string& path, std::string_view text, const std::string& display) {
+    if (!Files::WriteAllTextAtomic(path, text))
+        throw BuildError(fmt::format("{}: cannot write: {}", display, Files::LastError()));
+}
+
+void CopyFile(const std::string& from, const std::string& to, const std::string& display) {
+    auto bytes = Files::ReadAllBytes(from);
+    if (!bytes) throw BuildError(fmt::format("{}: cannot read: {}", display, Files::LastError()));
+    Write(to, *bytes, display);
+}
+
+// update.json with resVer/appVer replaced; the members keep their order.
+std::string UpdateJson(const std::optional<std::string>& source, const BuildOptions& o) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    if (source) {
+        j = nlohmann::ordered_json::parse(*source, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) throw BuildError("files/update.json: not a JSON object");
+        for (const auto& [key, value] : j.items())
+            if (!value.is_string()) throw BuildError(fmt::format("files/update.json: '{}' must be a string", key));
+    }
+    if (o.resVer) j["resVer"] = *o.resVer;
+    if (o.appVer) j["appVer"] = *o.appVer;
+    return j.dump(2) + "\n";
+}
+
+void CheckVersion(const std::optional<std::string>& v, const char* flag) {
+    if (!v) return;
+    int parts = 0;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t dot = v->find('.', start);
+        std::string part = v->substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+            throw BuildError(fmt::format("{} {}: a version is three numbers joined by '.' (such as 1.0.2)", flag, *v));
+        ++parts;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (parts != 3) throw BuildError(fmt::format("{} {}: a version is three numbers joined by '.' (such as 1.0.2)", flag, *v));
+}
+
+// OUT may be replaced when it is missing, empty or a package from an earlier build.
+void CheckReplaceable(const fs::path& out) {
+    std::error_code ec;
+    if (!fs::exists(out, ec)) return;
+    if (!fs::is_directory(out, ec)) throw BuildError(fmt::format("{}: exists and is not a directory", out.string()));
+    bool empty = fs::is_empty(out, ec);
+    bool package = fs::exists(out / "filelist.bytes", ec) || fs::is_directory(out / kBundleDir, ec);
+    if (!empty && !package)
+        throw BuildError(fmt::format("{}: exists and does not look like a package; not replacing it", out.string()));
+}
+
+void MoveIntoPlace(const std::string& built, const fs::path& out) {
+    std::error_code ec;
+    if (!fs::exists(out, ec)) {
+        fs::rename(built, out, ec);
+        if (ec) throw BuildError(fmt::format("{}: cannot move the package into place: {}", out.string(), ec.message()));
+        return;
+    }
+    fs::path old = out;
+    old += fmt::format(".old-{}", ::getpid());
+    fs::rename(out, old, ec);
+    if (ec) throw BuildError(fmt::format("{}: cannot move the old package aside: {}", out.string(), ec.message()));
+    fs::rename(built, out, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::rename(old, out, ignored);
+        throw BuildError(fmt::format("{}: cannot move the package into place: {}", out.string(), ec.message()));
+    }
+    fs::remove_all(old, ec);
+}
+
+}  // namespace
+
+BuildSummary PackageBuilder::Build(const std::string& src, const std::string& out, const BuildOptions& options) {
+    CheckVersion(options.resVer, "--res-ver");
+    CheckVersion(options.appVer, "--app-ver");
+    fs::path outPath = fs::absolute(fs::path(out)).lexically_normal();
+    if (outPath.filename().empty()) outPath = outPath.parent_path();
+    CheckReplaceable(outPath);
+
+    SourceTree tree = SourceTree::Scan(src);
+    // Templates are checked by building their prototypes, which live in an Engine.
+    std::unique_ptr<engine::Engine> ownEngine;
+    if (!engine::Engine::Current()) ownEngine = std::make_unique<engine::Engine>();
+
+    BundleCompiler compiler(tree);
+    std::vector<CompiledBundle> bundles = compiler.CompileAll();
+    for (const SourceScene& s : tree.scenes) compiler.CheckScene(s);
+    compiler.VerifyLoads(bundles);
+
+    engine::AssetBundleManifest manifest;
+    for (const CompiledBundle& b : bundles) manifest.AddBundle(b.name, b.dependencies);
+    std::string error;
+    std::vector<std::uint8_t> manifestBytes = engine::BundleWriter::ForManifest(manifest).ToBytes(error);
+    if (manifestBytes.empty()) throw BuildError(fmt::format("{}: cannot write the manifest bundle: {}", kBundleDir, error));
+
+    TempDirBeside temp(outPath);
+    const std::string dir = temp.Path();
+    BuildSummary summary;
+
+    // Bundles and their file list, in byte order of the file names.
+    std::vector<std::pair<std::string, const std::vector<std::uint8_t>*>> bundleFiles;
+    bundleFiles.emplace_back(engine::AssetBundleManifest::kBundleName, &manifestBytes);
+    for (const CompiledBundle& b : bundles) {
+        bundleFiles.emplace_back(b.name, &b.bytes);
+        summary.bundles.push_back(b.name);
+        summary.assetCount += b.assetCount;
+    }
+    std::sort(bundleFiles.begin(), bundleFiles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    host::FileVerInfo::Map fileList;
+    for (const auto& [name, bytes] : bundleFiles) {
+        if (bytes->size() > static_cast<std::size_t>(INT32_MAX))
+            throw BuildError(fmt::format("{}/{}: larger than a file list can describe (2 GiB)", kBundleDir, name));
+        Write(Files::Combine(dir, std::string(kBundleDir) + "/" + name), *bytes, std::string(kBundleDir) + "/" + name);
+        fileList.Add({name, engine::Md5::Hex(*bytes), static_cast<std::int32_t>(bytes->size())});
+    }
+    Write(Files::Combine(dir, "filelist.bytes"), host::FileVerInfo::Serialize(fileList), "filelist.bytes");
+
+    // files/ to the package root; update.json with the versions of this build.
+    bool sawUpdateJson = false;
+    for (const SourceFile& f : tree.files) {
+        std::string target = Files::Combine(dir, f.relative);
+        if (f.relative == "update.json") {
+            sawUpdateJson = true;
+            auto text = Files::ReadAllText(f.path);
+            if (!text) throw BuildError(fmt::format("files/update.json: cannot read: {}", Files::LastError()));
+            WriteText(target, UpdateJson(*text, options), "update.json");
+        } else if (f.relative == "filelist.bytes" || f.relative == "package.json" ||
+                   f.relative.rfind(std::string(kBundleDir) + "/", 0) == 0 ||
+                   f.relative.rfind(std::string(engine::SceneLoader::kSceneFolder) + "/", 0) == 0) {
+            throw BuildError(fmt::format("files/{}: the build writes this itself", f.relative));
+        } else {
+            CopyFile(f.path, target, "files/" + f.relative);
+        }
+        ++summary.fileCount;
+    }
+    if (!sawUpdateJson && (options.resVer || options.appVer))
+        WriteText(Files::Combine(dir, "update.json"), UpdateJson(std::nullopt, options), "update.json");
+
+    for (const SourceScene& s : tree.scenes) {
+        CopyFile(s.path, Files::Combine(dir, std::string(engine::SceneLoader::kSceneFolder) + "/" + Files::GetFileName(s.path)),
+                 s.display);
+        ++summary.sceneCount;
+    }
+    if (tree.hasPackageJson) CopyFile(Files::Combine(src, "package.json"), Files::Combine(dir, "package.json"), "package.json");
+
+    MoveIntoPlace(dir, outPath);
+    temp.Release();
+    return summary;
+}
+
+}  // namespace gamepack

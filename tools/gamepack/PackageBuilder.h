@@ -1,0 +1,46 @@
+#pragma once
+// PackageBuilder: `gamepack build SRC OUT`. Turns a source tree (SourceTree.h) into a package
+// directory:
+//   AssetBundle/<name>.ab      one bundle per bundles/<name>.ab/ folder
+//   AssetBundle/AssetBundle    the manifest bundle (asset "AssetBundleManifest")
+//   filelist.bytes             every file of AssetBundle/ with its MD5 and size, sorted by name
+//   <files/...>                copied; update.json gets resVer/appVer from the options
+//   scenes/<Name>.scene.json   the built-in scenes
+//   package.json               the boot scene
+// Templates and scenes are checked against the component type registry (unknown types or
+// fields fail the build naming file and field); asset references are checked against the
+// source tree, and references into other bundles add those bundles as dependencies. Every
+// other asset is loaded once from the built bundles to prove it decodes.
+//
+// The package is built in a temporary directory beside OUT and renamed into place at the end,
+// so a failed build leaves no OUT behind (and an existing OUT untouched). An existing OUT is
+// replaced only when it looks like a package (it holds filelist.bytes or AssetBundle/) or is
+// empty. Identical sources give identical bytes.
+//
+// Needs the component types registered (RegisterKnownTypes) and uses the running Engine, or
+// makes one for the build. Main thread only.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gamepack {
+
+struct BuildOptions {
+    std::optional<std::string> resVer;
+    std::optional<std::string> appVer;
+};
+
+struct BuildSummary {
+    std::vector<std::string> bundles;  // bundle file names in manifest order
+    std::size_t assetCount = 0;
+    std::size_t fileCount = 0;         // files copied from files/
+    std::size_t sceneCount = 0;
+};
+
+class PackageBuilder {
+public:
+    // Throws BuildError.
+    static BuildSummary Build(const std::string& src, const std::string& out, const BuildOptions& options);
+};
+
+}  // namespace gamepack

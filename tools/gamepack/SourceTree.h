@@ -1,0 +1,56 @@
+#pragma once
+// SourceTree: what a gamepack source directory holds, found and checked before anything is
+// built. Layout:
+//   bundles/<name>.ab/   one folder per bundle (lower-case name); files inside are assets by
+//                        extension (AssetKind), plus an optional bundle.json {"dependencies"}
+//   files/               copied to the package root (update.json, strings.json, ...)
+//   scenes/<Name>.scene.json   built-in scenes
+//   package.json         {"bootScene": "Boot"}
+// Every list is sorted, so builds do not depend on directory order. Scan throws BuildError.
+#include <string>
+#include <vector>
+
+namespace gamepack {
+
+struct SourceAsset {
+    std::string name;      // asset name inside the bundle
+    std::string type;      // asset type ("text", "template", ...)
+    std::string path;      // full path of the file
+    std::string display;   // "bundles/ui.ab/Panel.prefab.json", for messages
+};
+
+struct SourceBundle {
+    std::string name;  // "ui.ab"
+    std::string dir;
+    std::vector<SourceAsset> assets;            // sorted by display path
+    std::vector<std::string> declaredDependencies;  // from bundle.json, in its order
+};
+
+struct SourceFile {
+    std::string relative;  // path below files/ (and below the package root)
+    std::string path;
+};
+
+struct SourceScene {
+    std::string name;  // "Boot"
+    std::string path;
+    std::string display;
+};
+
+struct SourceTree {
+    std::string root;
+    std::vector<SourceBundle> bundles;
+    std::vector<SourceFile> files;
+    std::vector<SourceScene> scenes;
+    bool hasPackageJson = false;
+    std::string bootScene;  // "" when package.json names none
+
+    static SourceTree Scan(const std::string& root);
+    const SourceBundle* FindBundle(const std::string& name) const;
+};
+
+// The asset type and name a bundle file stands for; false for files that are no asset.
+// "Main.lua" -> text "Main"; "Panel.prefab.json" -> template "Panel"; "icon.png" -> texture.
+bool ClassifyAsset(const std::string& fileName, std::string& type, std::string& name);
+
+}  // namespace gamepack

@@ -1,0 +1,13 @@
+// gamepack: the content tool. All logic lives in gamepack_lib (Cli.cpp and what it calls).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "engine/platform/Log.h"
+
+int main(int argc, char** argv) {
+    engine::Log::SetMainThread();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return gamepack::RunCli(args, std::cout, std::cerr);
+}
