@@ -146,6 +146,12 @@ public:
     engine::Object* AsObject() const { return GetType() == Type::Object ? std::get<engine::Object*>(_v) : nullptr; }
     ScriptTable AsTable() const { return GetType() == Type::Table ? std::get<ScriptTable>(_v) : ScriptTable(); }
     ScriptFunction AsFunction() const { return GetType() == Type::Function ? std::get<ScriptFunction>(_v) : ScriptFunction(); }
+    // The reference of a table or function value, else null (no copy of the handle).
+    const detail::RefPtr* Handle() const {
+        if (auto* t = std::get_if<ScriptTable>(&_v)) return &t->Handle();
+        if (auto* f = std::get_if<ScriptFunction>(&_v)) return &f->Handle();
+        return nullptr;
+    }
 
 private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, engine::Object*, ScriptTable, ScriptFunction> _v;

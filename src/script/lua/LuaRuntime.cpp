@@ -112,6 +112,23 @@ LuaRuntime::LuaRuntime(Options options) : _options(options) {
     lua_rawseti(_L, -2, 2);
     lua_pop(_L, 2);
 
+    if (!_options.allowBinaryChunks) {
+        // Scripts cannot get around the text-only rule through the base library either.
+        static constexpr std::string_view kTextOnly = R"(
+            local load, loadfile = load, loadfile
+            _G.load = function(chunk, name, mode, ...) return load(chunk, name, 't', ...) end
+            _G.loadfile = function(name, mode, ...) return loadfile(name, 't', ...) end
+            _G.dofile = function(name)
+                local f = assert(_G.loadfile(name))
+                return f()
+            end)";
+        if (luaL_loadbufferx(_L, kTextOnly.data(), kTextOnly.size(), "=runtime", "t") != LUA_OK ||
+            lua_pcall(_L, 0, 0, 0) != LUA_OK) {
+            lua_close(_L);
+            throw std::runtime_error("cannot set up the Lua base library");
+        }
+    }
+
     _classes = std::make_unique<ClassRegistry>(_L);
     _loader = DefaultLoader();
     LiveRuntimes().push_back({_id, this});
@@ -249,8 +266,8 @@ void LuaRuntime::PushValue(const ScriptValue& v) {
         break;
     case T::Table:
     case T::Function: {
-        const detail::RefPtr& h = v.GetType() == T::Table ? v.AsTable().Handle() : v.AsFunction().Handle();
-        if (h && h->runtimeId == _id) PushRef(h->ref);
+        const detail::RefPtr* h = v.Handle();
+        if (h && *h && (*h)->runtimeId == _id) PushRef((*h)->ref);
         else lua_pushnil(_L);
         break;
     }
