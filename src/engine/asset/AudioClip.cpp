@@ -59,6 +59,17 @@ std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, int length
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, std::span<const float> interleaved,
+                                             int channels, int frequency) {
+    if (channels < 1 || interleaved.size() % static_cast<std::size_t>(channels) != 0 ||
+        interleaved.size() > kMaxSamples) {
+        return nullptr;
+    }
+    auto clip = Create(name, static_cast<int>(interleaved.size() / channels), channels, frequency);
+    if (clip) clip->SetData(interleaved, 0);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
     if (bytes.empty()) {
         error = "empty audio data";

@@ -27,6 +27,9 @@ public:
 
     // A silent clip of lengthSamples frames; null when a value is out of range.
     static std::shared_ptr<AudioClip> Create(const std::string& name, int lengthSamples, int channels, int frequency);
+    // A clip holding these interleaved samples (their count must be a multiple of channels).
+    static std::shared_ptr<AudioClip> Create(const std::string& name, std::span<const float> interleaved, int channels,
+                                             int frequency);
     // A clip from encoded bytes (WAV, OGG, FLAC...), or null with the reason in error.
     static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string& error);
 

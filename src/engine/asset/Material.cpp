@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/asset/AssetJson.h"
 #include "engine/asset/AssetLoadContext.h"
 
@@ -71,7 +73,7 @@ std::string Material::PropertyName(int id) const {
             if (Shader::PropertyToID(p) == id) return p;
         }
     }
-    return "#" + std::to_string(id);  // set by id only; kept so nothing is dropped silently
+    return fmt::format("#{}", id);  // set by id only; kept so nothing is dropped silently
 }
 
 nlohmann::json Material::ToJson() const {

@@ -65,6 +65,14 @@ TEST(AudioClip, CreateAndSampleAccess) {
     EXPECT_FALSE(clip->GetData(out, 3));
     EXPECT_EQ(clip->Data()[0], 0.0f);
 
+    const std::vector<float> stereo = {0.5f, -0.5f, 0.25f, -0.25f, 1, -1};
+    auto fromSamples = AudioClip::Create("s", stereo, 2, 3);
+    ASSERT_TRUE(fromSamples);
+    EXPECT_EQ(fromSamples->Samples(), 3);
+    EXPECT_FLOAT_EQ(fromSamples->Length(), 1.0f);
+    EXPECT_EQ(fromSamples->Data(), stereo);
+    EXPECT_FALSE(AudioClip::Create("odd", std::vector<float>(5), 2, 8000)) << "not whole frames";
+
     EXPECT_FALSE(AudioClip::Create("bad", 10, 0, 8000));
     EXPECT_FALSE(AudioClip::Create("bad", 10, 1, 0));
     EXPECT_FALSE(AudioClip::Create("bad", -1, 1, 8000));
