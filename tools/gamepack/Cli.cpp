@@ -14,7 +14,7 @@
 namespace gamepack {
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CLI::App app{"gamepack: builds game packages from a source tree and shows what package files hold"};
+    CLI::App app{"gamepack: builds game packages from a source tree and shows what package files hold", "gamepack"};
     app.require_subcommand(1);
 
     std::string src, outDir;
@@ -31,6 +31,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     inspect->add_option("--as", as, "the file's kind: auto, bundle, filelist or localdata")
         ->check(CLI::IsMember({"auto", "bundle", "filelist", "localdata"}));
 
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-' && args[0] != "build" && args[0] != "inspect") {
+        err << "gamepack: unknown command '" << args[0] << "'; the commands are build and inspect (see --help)\n";
+        return 2;
+    }
     // CLI11 wants argv-style input; its parse of a vector expects the arguments reversed.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -1,0 +1,228 @@
+#include "PackageBuilder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "BuildError.h"
+#include "KnownTypes.h"
+#include "engine/asset/AssetBundle.h"
+#include "engine/asset/AssetBundleManifest.h"
+#include "engine/asset/Sprite.h"
+#include "engine/asset/Texture2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Md5.h"
+#include "engine/template/TypeRegistry.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "update/FileVerInfo.h"
+
+using namespace gamepack;
+using gh::test::TempDir;
+
+namespace {
+
+class PackTestWidget final : public engine::Component {
+public:
+    bool interactable = true;
+    engine::ObjectRef<engine::GameObject> target;
+};
+
+class PackageBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterKnownTypes();
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            engine::TypeRegistry::Register<PackTestWidget>("PackTestWidget")
+                .Field("interactable", &PackTestWidget::interactable)
+                .Field("target", &PackTestWidget::target);
+        }
+        // A small valid tree; cases change one file.
+        src.Write("package.json", R"({"bootScene":"Boot"})");
+        src.Write("scenes/Boot.scene.json", R"({"name":"Boot","objects":[{"name":"Canvas","layer":"UI"}]})");
+        src.Write("files/update.json", R"({"appVer":"1.1.3","resVer":"1.0.1","gateUrl":""})");
+        src.Write("files/strings.json", R"({"checkapp":"x"})");
+        src.Write("bundles/script.ab/Main.lua", "function main() end\n");
+        src.Write("bundles/data.ab/hello.txt", "hello");
+        src.Write("bundles/data.ab/config.json", R"({"a":1})");
+        src.Write("bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","components":[
+            {"type":"PackTestWidget","interactable":false,"target":{"path":"Child"}}],
+            "children":[{"name":"Child"}]})");
+    }
+
+    std::string Out() const { return outDir.Path("pkg"); }
+    void WritePng(const std::string& relative) {
+        engine::Texture2D tex(2, 2);
+        auto png = tex.EncodeToPNG();
+        src.Write(relative, std::string(png.begin(), png.end()));
+    }
+    void ExpectBuildError(std::vector<std::string> parts) {
+        try {
+            PackageBuilder::Build(src.path(), Out(), {});
+            ADD_FAILURE() << "the build succeeded";
+        } catch (const BuildError& e) {
+            for (const auto& p : parts) EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(engine::Files::DirectoryExists(Out()));
+        // Nothing temporary is left beside OUT either.
+        EXPECT_TRUE(engine::Files::ListDirectories(outDir.path()).empty());
+    }
+
+    gh::test::LogCapture log;
+    engine::Engine engine;
+    TempDir src{"gp-src"};
+    TempDir outDir{"gp-out"};
+};
+
+TEST_F(PackageBuilderTest, BuildsTheLayout) {
+    BuildSummary s = PackageBuilder::Build(src.path(), Out(), {"1.0.7", "1.2.0"});
+    EXPECT_EQ(s.bundles, (std::vector<std::string>{"data.ab", "script.ab", "ui.ab"}));
+    for (const char* f : {"AssetBundle/AssetBundle", "AssetBundle/data.ab", "AssetBundle/script.ab", "AssetBundle/ui.ab",
+                          "filelist.bytes", "update.json", "strings.json", "scenes/Boot.scene.json", "package.json"})
+        EXPECT_TRUE(outDir.Exists(std::string("pkg/") + f)) << f;
+
+    // The file list names every bundle file, the manifest included, with its digest and size.
+    auto list = host::FileVerInfo::Read(Out() + "/filelist.bytes");
+    std::vector<std::string> names;
+    for (const auto& e : list) {
+        names.push_back(e.filename);
+        std::string path = Out() + "/AssetBundle/" + e.filename;
+        EXPECT_EQ(e.hash, engine::Md5::HexOfFile(path).value_or("?"));
+        EXPECT_EQ(e.size, engine::Files::FileLength(path));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"AssetBundle", "data.ab", "script.ab", "ui.ab"}));
+
+    auto update = nlohmann::json::parse(outDir.Read("pkg/update.json"));
+    EXPECT_EQ(update["resVer"], "1.0.7");
+    EXPECT_EQ(update["appVer"], "1.2.0");
+    EXPECT_EQ(update["gateUrl"], "");
+    EXPECT_EQ(outDir.Read("pkg/strings.json"), src.Read("files/strings.json"));
+
+    // Assets are named by file name without the extension and typed by it.
+    auto data = engine::AssetBundle::LoadFromFile(Out() + "/AssetBundle/data.ab");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->Contains("hello"));
+    EXPECT_TRUE(data->Contains("config"));
+    data->Unload(true);
+    auto ui = engine::AssetBundle::LoadFromFile(Out() + "/AssetBundle/ui.ab");
+    ASSERT_NE(ui, nullptr);
+    auto entries = ui->GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Panel");
+    EXPECT_EQ(entries[0].type, "template");
+    ui->Unload(true);
+}
+
+TEST_F(PackageBuilderTest, SameSourcesGiveTheSameBytes) {
+    PackageBuilder::Build(src.path(), Out(), {});
+    std::vector<std::string> first;
+    for (const auto& f : engine::Files::ListFiles(Out(), "*", true)) first.push_back(engine::Md5::HexOfFile(f).value());
+    // Rebuilding over an existing package replaces it.
+    PackageBuilder::Build(src.path(), Out(), {});
+    std::vector<std::string> second;
+    for (const auto& f : engine::Files::ListFiles(Out(), "*", true)) second.push_back(engine::Md5::HexOfFile(f).value());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), 9u);
+}
+
+TEST_F(PackageBuilderTest, DependenciesComeFromBundleJsonAndFromReferences) {
+    WritePng("bundles/image.ab/icon.png");
+    src.Write("bundles/image.ab/icon.sprite.json", R"({"pivot":[0.5,0.5]})");
+    src.Write("bundles/script.ab/bundle.json", R"({"dependencies":["data.ab"]})");
+    src.Write("bundles/ui.ab/Sky.material.json", R"({"shader":"Unlit","textures":{"_MainTex":{"asset":"icon","bundle":"image.ab"}}})");
+    PackageBuilder::Build(src.path(), Out(), {});
+    auto manifestBundle = engine::AssetBundle::LoadFromFile(Out() + "/AssetBundle/AssetBundle");
+    ASSERT_NE(manifestBundle, nullptr);
+    auto manifest = manifestBundle->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest");
+    ASSERT_NE(manifest, nullptr);
+    EXPECT_EQ(manifest->GetDirectDependencies("script.ab"), std::vector<std::string>{"data.ab"});
+    EXPECT_EQ(manifest->GetDirectDependencies("ui.ab"), std::vector<std::string>{"image.ab"});
+    manifestBundle->Unload(true);
+    // An image with a .sprite.json beside it gives a texture and a sprite of the same name.
+    auto image = engine::AssetBundle::LoadFromFile(Out() + "/AssetBundle/image.ab");
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->LoadAsset<engine::Texture2D>("icon"), nullptr);
+    EXPECT_NE(image->LoadAsset<engine::Sprite>("icon"), nullptr);
+    image->Unload(true);
+}
+
+TEST_F(PackageBuilderTest, ErrorsNameTheFileAndWhatIsWrong) {
+    struct Case {
+        const char* file;
+        const char* content;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","components":[{"type":"PackTestWidget","interactible":true}]})",
+         {"bundles/ui.ab/Panel.prefab.json", "PackTestWidget", "unknown field 'interactible'"}},
+        {"bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","children":[{"name":"C","components":[{"type":"Buton"}]}]})",
+         {"bundles/ui.ab/Panel.prefab.json", "Panel/C", "unknown component type 'Buton'"}},
+        {"bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","components":[{"type":"PackTestWidget","target":{"path":"Nope"}}]})",
+         {"Panel.prefab.json", "PackTestWidget.target", "Nope"}},
+        {"bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","rectTransform":{"anchorMinn":[0,0]}})",
+         {"Panel.prefab.json", "rectTransform", "anchorMinn"}},
+        {"bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel",)", {"Panel.prefab.json", "not valid JSON"}},
+        {"bundles/ui.ab/Sky.material.json", R"({"shader":"x","textures":{"_MainTex":{"asset":"sky","bundle":"image.ab"}}})",
+         {"bundles/ui.ab/Sky.material.json", "image.ab"}},
+        {"bundles/ui.ab/Ref.prefab.json", R"({"name":"R","components":[{"type":"PackTestWidget"}],"children":[]} )", {}},
+        {"scenes/Boot.scene.json", R"({"name":"Boot","objects":[{"name":"Cam","components":[{"type":"Camra"}]}]})",
+         {"scenes/Boot.scene.json", "Cam", "Camra"}},
+        {"scenes/Boot.scene.json", R"({"name":"Boot","objets":[]})", {"scenes/Boot.scene.json", "objets"}},
+        {"package.json", R"({"bootScene":"Lobby"})", {"package.json", "Lobby"}},
+        {"bundles/data.ab/bundle.json", R"({"dependencies":["nothere.ab"]})", {"bundles/data.ab/bundle.json", "nothere.ab"}},
+        {"bundles/data.ab/readme.md", "x", {"bundles/data.ab/readme.md", "unknown kind"}},
+        {"bundles/Data.ab/a.txt", "x", {"bundles/Data.ab", "lower case"}},
+        {"bundles/data.ab/broken.png", "not a png", {"bundles/data.ab/broken.png", "texture"}},
+        {"bundles/data.ab/hello.bytes", "dup", {"bundles/data.ab/hello", "already"}},
+        {"files/filelist.bytes", "x", {"files/filelist.bytes", "writes this itself"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string old = src.Exists(c.file) ? src.Read(c.file) : std::string();
+        bool existed = src.Exists(c.file);
+        src.Write(c.file, c.content);
+        if (c.expected.empty()) {
+            // Control case: a valid extra file builds.
+            EXPECT_NO_THROW(PackageBuilder::Build(src.path(), Out(), {}));
+            engine::Files::DeleteDirectory(Out());
+        } else {
+            ExpectBuildError(c.expected);
+        }
+        if (existed) {
+            src.Write(c.file, old);
+        } else {
+            engine::Files::Delete(src.Path(c.file));
+            std::string dir = engine::Files::GetDirectoryName(src.Path(c.file));
+            if (engine::Files::ListFiles(dir).empty()) engine::Files::DeleteDirectory(dir);
+        }
+    }
+}
+
+TEST_F(PackageBuilderTest, AFailedBuildLeavesAnExistingPackageAlone) {
+    PackageBuilder::Build(src.path(), Out(), {});
+    std::string before = outDir.Read("pkg/filelist.bytes");
+    src.Write("bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","components":[{"type":"Nope"}]})");
+    EXPECT_THROW(PackageBuilder::Build(src.path(), Out(), {"9.9.9", std::nullopt}), BuildError);
+    EXPECT_EQ(outDir.Read("pkg/filelist.bytes"), before);
+    EXPECT_EQ(nlohmann::json::parse(outDir.Read("pkg/update.json"))["resVer"], "1.0.1");
+    EXPECT_EQ(engine::Files::ListDirectories(outDir.path()).size(), 1u);
+}
+
+TEST_F(PackageBuilderTest, RefusesToReplaceSomethingThatIsNoPackage) {
+    outDir.Write("pkg/notes.txt", "mine");
+    EXPECT_THROW(PackageBuilder::Build(src.path(), Out(), {}), BuildError);
+    EXPECT_EQ(outDir.Read("pkg/notes.txt"), "mine");
+}
+
+TEST_F(PackageBuilderTest, RejectsMalformedVersions) {
+    for (const char* v : {"1.0", "1.0.x", "1..0", "1.0.0.0", "-1.0.0"}) {
+        SCOPED_TRACE(v);
+        EXPECT_THROW(PackageBuilder::Build(src.path(), Out(), {v, std::nullopt}), BuildError);
+    }
+    EXPECT_FALSE(engine::Files::DirectoryExists(Out()));
+}
+
+}  // namespace
