@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
@@ -26,6 +27,9 @@ std::unordered_map<const Component*, HandlerList>& Messages() {
 }  // namespace
 
 Component::Component() = default;
+
+void* Component::operator new(std::size_t size) { return ComponentPool::Allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { ComponentPool::Free(p, size); }
 
 Component::~Component() {
     if (Has(kHasMessages)) Messages().erase(this);

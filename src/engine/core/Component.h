@@ -18,6 +18,7 @@
 //
 // Memory: a component is freed by its GameObject, at the end of the frame it was destroyed in.
 // Threading: main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,9 @@ using MessageHandler = std::function<void(const MessageArg&)>;
 class Component : public Object {
 public:
     ~Component() override;
+    // Components come from ComponentPool (same-size components lie together).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     GameObject* GetGameObject() const { return _gameObject; }
     Transform* GetTransform() const;
@@ -88,7 +92,7 @@ private:
     friend class TaskScheduler;
     friend class Engine;
 
-    enum Flag : std::uint16_t {
+    enum Flag : std::uint32_t {
         kEnabled = 1 << 0,
         kAwoken = 1 << 1,
         kRunning = 1 << 2,     // OnEnable ran, OnDisable not yet
@@ -102,16 +106,19 @@ private:
         kNoUpdate = 1 << 10,
         kNoLateUpdate = 1 << 11,
         kNoFixedUpdate = 1 << 12,
-        kStartQueued = 1 << 13,
+        // Membership of the frame lists (an entry stays while disabled until compaction).
+        kInStarts = 1 << 13,
+        kInUpdates = 1 << 14,
+        kInLateUpdates = 1 << 15,
+        kInFixedUpdates = 1 << 16,
     };
-    bool Has(std::uint16_t f) const { return (_flags & f) != 0; }
-    void Set(std::uint16_t f, bool on) { _flags = on ? (_flags | f) : (_flags & ~f); }
+    bool Has(std::uint32_t f) const { return (_flags & f) != 0; }
+    void Set(std::uint32_t f, bool on) { _flags = on ? (_flags | f) : (_flags & ~f); }
     // Calls a message handler; false when this component has none of that name.
     bool _InvokeMessage(std::string_view name, const MessageArg& arg);
 
     // Small fields first: they share the tail padding of Object.
-    std::uint16_t _flags = kEnabled;
-    std::uint32_t _serial = 0;  // bumped on every enable/disable; frame lists check it
+    std::uint32_t _flags = kEnabled;
     GameObject* _gameObject = nullptr;
 };
 

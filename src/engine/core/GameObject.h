@@ -32,6 +32,12 @@ class Scene;
 enum class SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 };
 
 class GameObject final : public Object {
+    // Flags first, out of order: they share the tail padding of Object (see the memory goal).
+    bool _activeSelf = true;
+    bool _dontDestroyOnLoad = false;
+    bool _destroying = false;
+    std::uint8_t _layer = 0;
+
 public:
     std::string name;
 
@@ -109,11 +115,6 @@ private:
     Component* _Attach(std::unique_ptr<Component> c, bool initialize);
     void _RemoveComponent(Component* c);  // from the list; ownership passes to the caller
 
-    // Small fields first: they share the tail padding of Object.
-    bool _activeSelf = true;
-    bool _dontDestroyOnLoad = false;
-    bool _destroying = false;
-    std::uint8_t _layer = 0;
     std::vector<Component*> _components;  // owned; [0] is the Transform
     Scene* _scene = nullptr;              // meaningful on roots; null = detached
 };

@@ -41,7 +41,6 @@ void Lifecycle::Activate(Component* c) {
         if (c->Has(F::kRunning | F::kDestroying) || !c->Has(F::kEnabled) || !IsLive(g)) return;
     }
     c->Set(F::kRunning, true);
-    ++c->_serial;
     _Enlist(c);
     Guarded([c] { c->OnEnable(); });
 }
@@ -49,7 +48,6 @@ void Lifecycle::Activate(Component* c) {
 void Lifecycle::Deactivate(Component* c) {
     if (!c->Has(Component::kRunning)) return;
     c->Set(Component::kRunning, false);
-    ++c->_serial;
     _dirty = true;
     Guarded([c] { c->OnDisable(); });
 }
@@ -72,28 +70,39 @@ void Lifecycle::Refresh(GameObject* root) {
 }
 
 void Lifecycle::_Enlist(Component* c) {
-    if (c->Has(Component::kStarted))
+    if (c->Has(Component::kStarted)) {
         _EnlistFrameCalls(c);
-    else
-        _starts.push_back({c, c->_serial});
+    } else if (!c->Has(Component::kInStarts)) {
+        c->Set(Component::kInStarts, true);
+        _starts.push_back(c);
+    }
 }
 
 void Lifecycle::_EnlistFrameCalls(Component* c) {
-    if (!c->Has(Component::kNoUpdate)) _updates.push_back({c, c->_serial});
-    if (!c->Has(Component::kNoLateUpdate)) _lates.push_back({c, c->_serial});
-    if (!c->Has(Component::kNoFixedUpdate)) _fixeds.push_back({c, c->_serial});
+    using F = Component::Flag;
+    auto add = [this, c](std::vector<Entry>& list, std::uint32_t unused, std::uint32_t member) {
+        if (c->Has(unused | member)) return;
+        c->Set(member, true);
+        if (&list == _walking)
+            _walkAdditions.push_back(c);  // the walk holds the list's storage
+        else
+            list.push_back(c);
+    };
+    add(_updates, F::kNoUpdate, F::kInUpdates);
+    add(_lates, F::kNoLateUpdate, F::kInLateUpdates);
+    add(_fixeds, F::kNoFixedUpdate, F::kInFixedUpdates);
 }
 
 void Lifecycle::RunStarts() {
     const std::size_t n = _starts.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Entry e = _starts[i];
-        Component* c = e.c;
-        if (c->_serial != e.serial || !c->Has(Component::kRunning) || c->Has(Component::kStarted)) continue;
+        Component* c = _starts[i];
+        c->Set(Component::kInStarts, false);
+        if (!c->Has(Component::kRunning) || c->Has(Component::kStarted)) continue;
         c->Set(Component::kStarted, true);
         Guarded([c] { c->Start(); });
-        // Start may have disabled it; re-enabling since then enlisted it already.
-        if (c->Has(Component::kRunning) && c->_serial == e.serial) _EnlistFrameCalls(c);
+        // Start may have disabled it; it joins the frame lists when enabled again.
+        if (c->Has(Component::kRunning)) _EnlistFrameCalls(c);
     }
     _starts.erase(_starts.begin(), _starts.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -103,17 +112,20 @@ void Lifecycle::RunStarts() {
 // during the walk wait for the next frame. A type whose hook turned out to be the empty default
 // leaves the list.
 template <class Call>
-void Lifecycle::_RunList(std::vector<Entry>& list, std::uint16_t unusedFlag, Call call) {
+void Lifecycle::_RunList(std::vector<Entry>& list, std::uint32_t unusedFlag, std::uint32_t memberFlag, Call call) {
     const std::size_t n = list.size();
+    Entry* const entries = list.data();  // stable: additions wait in _walkAdditions
+    _walking = &list;
     std::size_t i = 0;
     while (i < n) {
         try {
             for (; i < n; ++i) {
-                Component* c = list[i].c;
-                if (!c || c->_serial != list[i].serial) continue;
+                Component* c = entries[i];
+                if (!c || !(c->_flags & Component::kRunning)) continue;
                 call(c);
                 if (c->_flags & unusedFlag) {
-                    list[i].c = nullptr;
+                    entries[i] = nullptr;
+                    c->Set(memberFlag, false);
                     _dirty = true;
                 }
             }
@@ -122,26 +134,40 @@ void Lifecycle::_RunList(std::vector<Entry>& list, std::uint16_t unusedFlag, Cal
             ++i;
         }
     }
+    _walking = nullptr;
+    list.insert(list.end(), _walkAdditions.begin(), _walkAdditions.end());
+    _walkAdditions.clear();
 }
 
 void Lifecycle::RunUpdates() {
-    _RunList(_updates, Component::kNoUpdate, [](Component* c) { c->Update(); });
+    _RunList(_updates, Component::kNoUpdate, Component::kInUpdates, [](Component* c) { c->Update(); });
 }
 
 void Lifecycle::RunLateUpdates() {
-    _RunList(_lates, Component::kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
+    _RunList(_lates, Component::kNoLateUpdate, Component::kInLateUpdates, [](Component* c) { c->LateUpdate(); });
 }
 
 void Lifecycle::RunFixedUpdates() {
-    _RunList(_fixeds, Component::kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+    _RunList(_fixeds, Component::kNoFixedUpdate, Component::kInFixedUpdates,
+             [](Component* c) { c->FixedUpdate(); });
 }
 
 void Lifecycle::_Compact() {
-    auto stale = [](const Entry& e) {
-        return !e.c || e.c->_serial != e.serial || !e.c->Has(Component::kRunning);
+    auto compact = [](std::vector<Entry>& list, std::uint32_t member) {
+        std::size_t out = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            if (c->Has(Component::kRunning))
+                list[out++] = c;
+            else
+                c->Set(member, false);
+        }
+        list.resize(out);
     };
-    for (auto* list : {&_starts, &_updates, &_lates, &_fixeds})
-        list->erase(std::remove_if(list->begin(), list->end(), stale), list->end());
+    compact(_starts, Component::kInStarts);
+    compact(_updates, Component::kInUpdates);
+    compact(_lates, Component::kInLateUpdates);
+    compact(_fixeds, Component::kInFixedUpdates);
     _dirty = false;
 }
 

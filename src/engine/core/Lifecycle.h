@@ -4,9 +4,9 @@
 // FixedUpdate), runs destruction and frees destroyed objects at the end of the frame.
 // Internal to the engine; owned by Engine. Main thread only.
 //
-// Frame lists hold (component, serial) pairs. A component's serial changes on every enable
-// and disable, so an entry whose serial no longer matches is stale and skipped; stale entries
-// are compacted away at frame end, before anything is freed.
+// Frame lists hold components in the order they were enabled. A disabled component keeps its
+// entry (skipped, and reused if it is enabled again) until the list is compacted at frame
+// end, before anything is freed; a flag per list on the component prevents duplicates.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,10 +55,7 @@ public:
     void DropDetached();
 
 private:
-    struct Entry {
-        Component* c;
-        std::uint32_t serial;
-    };
+    using Entry = Component*;
     struct Delayed {
         ObjectRef<Object> target;
         double due;
@@ -66,12 +63,14 @@ private:
     void _Enlist(Component* c);
     void _EnlistFrameCalls(Component* c);
     template <class Call>
-    void _RunList(std::vector<Entry>& list, std::uint16_t unusedFlag, Call call);
+    void _RunList(std::vector<Entry>& list, std::uint32_t unusedFlag, std::uint32_t memberFlag, Call call);
     void _Compact();
     void _Unlink(GameObject* g);
 
     std::vector<Entry> _starts, _updates, _lates, _fixeds;
     bool _dirty = false;
+    std::vector<Entry>* _walking = nullptr;  // the list a frame walk is iterating
+    std::vector<Entry> _walkAdditions;       // enabled during that walk; appended after it
     std::vector<GameObject*> _detached;
     std::vector<GameObject*> _freeObjects;
     std::vector<Component*> _freeComponents;

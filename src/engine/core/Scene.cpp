@@ -23,7 +23,9 @@ void Scene::_AddRoot(GameObject* g, int index) {
 }
 
 void Scene::_RemoveRoot(GameObject* g) {
-    _roots.erase(std::remove(_roots.begin(), _roots.end(), g), _roots.end());
+    // From the back: the newest roots are the ones most often removed.
+    auto it = std::find(_roots.rbegin(), _roots.rend(), g);
+    if (it != _roots.rend()) _roots.erase(std::next(it).base());
     g->_scene = nullptr;
 }
 
