@@ -57,7 +57,6 @@ public:
     static ResMgr& Inst();
     // Drops the singleton (shutdown, tests); the next Inst() creates a fresh one.
     static void DestroyInstance();
-    static bool HasInstance() { return _inst != nullptr; }
 
     // The app's own version, compared with the update server's app version.
     static std::string appVer() { return "1.1.3"; }
