@@ -1,6 +1,8 @@
 # Entry points for people and CI. Each target installs what it needs first.
 JOBS   ?= $(shell nproc)
 DEMO   := build/demo
+# The demo has no script that quits yet: stop after a few seconds of game time.
+DEMO_ARGS ?= --seconds 3
 .PHONY: deps run test bench release clean
 
 deps:
@@ -13,7 +15,7 @@ release: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 
 run: release
-	bash examples/demo/run.sh build/release $(DEMO)
+	bash examples/demo/run.sh build/release $(DEMO) $(DEMO_ARGS)
 
 build/test/build.ninja:
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DGAMEHOST_SANITIZE=ON

@@ -70,7 +70,7 @@ std::vector<NetworkInterfaces::Interface> NetworkInterfaces::ReadSystem() {
                 auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
                 if (::inet_ntop(AF_INET6, &in6->sin6_addr, buf, sizeof buf)) {
                     std::string text = buf;
-                    if (in6->sin6_scope_id != 0) text += "%" + std::string(a->ifa_name);
+                    if (in6->sin6_scope_id != 0) text.append("%").append(a->ifa_name);
                     i.ipv6.push_back(std::move(text));
                 }
                 break;

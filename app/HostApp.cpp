@@ -1,0 +1,131 @@
+#include "HostApp.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "TerminalPresenter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Settings.h"
+#include "engine/template/SceneLoader.h"
+
+using namespace engine;
+
+namespace {
+
+std::atomic<bool> gStopSignal{false};
+extern "C" void OnStopSignal(int) { gStopSignal = true; }
+
+constexpr const char* kPackageFile = "package.json";
+constexpr const char* kSettingsFile = "settings.json";
+constexpr const char* kPrefsFile = "prefs.json";
+
+}  // namespace
+
+bool HostApp::_SetUpPlatform() {
+    Log::SetMainThread();
+    if (_options.quiet) Log::SetStderrMinimum(LogType::Warning);
+    if (!_options.logFile.empty()) Log::SetLogFile(_options.logFile);
+    Paths::SetPackageDir(_options.packageDir);
+    Paths::SetWritableDir(_options.dataDir);
+    if (!Platform::SetCurrent(_options.platform)) {
+        Log::Errorf("gamehost: unknown platform \"{}\"", _options.platform);
+        return false;
+    }
+    if (!Paths::PackageDirIsUrl() && Files::Exists(Paths::PackageFile(kSettingsFile)))
+        Settings::Load(Paths::PackageFile(kSettingsFile));
+    for (const std::string& s : _options.settings) {
+        if (!Settings::Override(s)) {
+            Log::Errorf("gamehost: --setting wants KEY=VALUE, got \"{}\"", s);
+            return false;
+        }
+    }
+    Prefs::Open(Paths::WritableFile(kPrefsFile));
+    return _ApplyPrefs();
+}
+
+// --pref KEY=VALUE stores an integer when VALUE is one, a string otherwise, as a script
+// setting the preference would.
+bool HostApp::_ApplyPrefs() {
+    for (const std::string& p : _options.prefs) {
+        size_t eq = p.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            Log::Errorf("gamehost: --pref wants KEY=VALUE, got \"{}\"", p);
+            return false;
+        }
+        std::string key = p.substr(0, eq), value = p.substr(eq + 1);
+        char* end = nullptr;
+        long n = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+        if (!value.empty() && *end == '\0' && n >= INT32_MIN && n <= INT32_MAX)
+            Prefs::SetInt(key, static_cast<int>(n));
+        else
+            Prefs::SetString(key, value);
+    }
+    return true;
+}
+
+std::string HostApp::_BootSceneName() const {
+    if (!_options.scene.empty()) return _options.scene;
+    if (Paths::PackageDirIsUrl()) {
+        Log::Error("gamehost: a package given as a URL needs --scene to name its boot scene");
+        return {};
+    }
+    std::string path = Paths::PackageFile(kPackageFile);
+    auto text = Files::ReadAllText(path);
+    if (!text) {
+        Log::Errorf("gamehost: cannot read {}", path);
+        return {};
+    }
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object() || !j.contains("bootScene") || !j["bootScene"].is_string()) {
+        Log::Errorf("gamehost: {} has no string \"bootScene\"", path);
+        return {};
+    }
+    return j["bootScene"].get<std::string>();
+}
+
+int HostApp::Run() {
+    if (!_SetUpPlatform()) return 2;
+
+    EngineOptions eo;
+    eo.virtualClock = _options.virtualTime;
+    Engine engine(eo);
+    SceneLoader::Install();
+    TerminalPresenter presenter;
+    presenter.Attach();
+
+    std::string boot = _BootSceneName();
+    if (boot.empty()) return 1;
+    std::printf("gamehost: package %s, data %s, platform %s, boot scene \"%s\"\n", Paths::packageDataPath().c_str(),
+                Paths::persistentDataPath().c_str(), Platform::current().c_str(), boot.c_str());
+    if (!SceneManager::LoadScene(boot)) {
+        Log::Errorf("gamehost: the boot scene \"{}\" could not be loaded", boot);
+        return 1;
+    }
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    long frames = 0;
+    std::string why;
+    for (;;) {
+        if (engine.IsQuitRequested()) { why = "the game quit"; break; }
+        if (gStopSignal) { why = "stopped by signal"; break; }
+        if (_options.frames && frames >= *_options.frames) { why = "frame limit"; break; }
+        if (_options.seconds && Time::time >= *_options.seconds) { why = "time limit"; break; }
+        engine.RunFrames(1);
+        ++frames;
+    }
+    presenter.PrintSummary(frames, Time::time, why);
+    presenter.Detach();
+    Prefs::Save();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "HostOptions.h"
+
+#include <CLI/CLI.hpp>
+
+bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
+    CLI::App app{"gamehost: runs a game package headless"};
+    app.add_option("--package", o.packageDir, "package data directory, or a file:// or http:// URL")->required();
+    app.add_option("--data", o.dataDir, "writable data directory")->required();
+    app.add_option("--scene", o.scene, "start this built-in scene instead of the boot scene");
+    app.add_option("--platform", o.platform, "platform the package runs as")
+        ->check(CLI::IsMember({"android", "ios", "pc"}));
+    app.add_option("--log-file", o.logFile, "also append the log to this file");
+    app.add_option("--pref", o.prefs, "store a preference before start (KEY=VALUE, repeatable)");
+    app.add_option("--setting", o.settings, "override a build setting (KEY=VALUE, repeatable)");
+    app.add_flag("--virtual-time", o.virtualTime, "run on the virtual clock: fixed frame length, as fast as possible");
+    app.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
+    app.add_flag("--quiet", o.quiet, "print only warnings and errors of the log");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = app.exit(e);
+        return false;
+    }
+    return true;
+}

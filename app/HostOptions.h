@@ -1,0 +1,24 @@
+#pragma once
+// HostOptions: gamehost's command line, parsed into one record. Parsing never touches the
+// engine; HostApp applies the options.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HostOptions {
+    std::string packageDir;           // directory, file:// or http:// URL of the package
+    std::string dataDir;              // writable data directory
+    std::string scene;                // built-in scene to start instead of the boot scene
+    std::string platform = "pc";      // "android", "ios" or "pc"
+    std::string logFile;
+    std::vector<std::string> prefs;     // KEY=VALUE, stored before start
+    std::vector<std::string> settings;  // KEY=VALUE build-setting overrides
+    bool virtualTime = false;
+    std::optional<long> frames;       // stop after this many frames
+    std::optional<double> seconds;    // stop after this much game time
+    bool quiet = false;
+};
+
+// Parses argv; on --help or an error prints to stdout/stderr and returns the exit code
+// through `exitCode` (returns false then).
+bool ParseHostOptions(int argc, char** argv, HostOptions& out, int& exitCode);
