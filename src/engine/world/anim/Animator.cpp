@@ -41,6 +41,9 @@ void Collect(const std::vector<AnimationEvent>& events, std::size_t orderBase, d
         double kFirst = std::floor((lo - e) / length), kLast = std::ceil((hi - e) / length);
         for (double k = kFirst; k <= kLast && out.size() <= kMaxEventsPerEvaluation; ++k) {
             double t = e + k * length;
+            // An event at the clip's end first fires at the end of the first cycle, not at the
+            // state's start (negative state time only comes from playing backwards).
+            if (k < 0 && lo >= 0) continue;
             if (inside(t)) out.push_back({t, orderBase + i, &events[i]});
         }
     }
