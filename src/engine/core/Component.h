@@ -43,6 +43,8 @@ public:
     // Components come from ComponentPool (same-size components lie together).
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }  // placement
+    static void operator delete(void*, void*) noexcept {}
 
     GameObject* GetGameObject() const { return _gameObject; }
     Transform* GetTransform() const;
