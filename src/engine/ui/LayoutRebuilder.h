@@ -1,0 +1,23 @@
+#pragma once
+// LayoutRebuilder: finds and rebuilds layout roots.
+//
+// MarkLayoutForRebuild(rect) walks up from rect while the parent has an enabled ILayoutGroup
+// and queues the topmost such rect for the next canvas update (nothing when neither the rect
+// nor any such parent controls layout). Rebuild(root) runs the four passes on the subtree:
+// horizontal input (children first), horizontal controllers (self controllers, then groups,
+// then the children), vertical input, vertical controllers. Subtrees under a rect without a
+// controller are skipped by the controller passes; they are roots of their own.
+// Threading: main thread only.
+namespace engine {
+
+class RectTransform;
+
+class LayoutRebuilder {
+public:
+    static void MarkLayoutForRebuild(RectTransform* rect);
+    // Rebuilds rect's subtree now (rect is taken as the root).
+    static void ForceRebuildLayoutImmediate(RectTransform* rect) { Rebuild(rect); }
+    static void Rebuild(RectTransform* root);
+};
+
+}  // namespace engine
