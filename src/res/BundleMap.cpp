@@ -24,6 +24,11 @@ void BundleMap::Clear() {
     _index.clear();
 }
 
+void BundleMap::UnloadEach(bool unloadAllLoadedObjects) const {
+    for (const auto& e : _entries)
+        if (e.second) e.second->Unload(unloadAllLoadedObjects);
+}
+
 std::vector<std::string> BundleMap::Names() const {
     std::vector<std::string> names;
     names.reserve(_entries.size());

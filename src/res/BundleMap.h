@@ -33,6 +33,9 @@ public:
     void Set(const std::string& name, BundlePtr bundle);
     // Forgets every entry (the caller unloads first if it means to close them).
     void Clear();
+    // Unloads every bundle listed (keeping or destroying the assets loaded from it); the
+    // entries stay until Clear.
+    void UnloadEach(bool unloadAllLoadedObjects) const;
 
     std::size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }

@@ -5,6 +5,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
+#include "res/ResTypes.h"
 
 namespace host {
 
@@ -15,21 +16,16 @@ constexpr const char* kOpenFailed = "读取AssetBundle失败！";
 constexpr const char* kImageRoot = "ui.ab";
 constexpr const char* kSoundMark = "sound_";
 
-// Bundle file names are ASCII; bytes of other scripts (UTF-8 sequences) pass unchanged.
-std::string LowerAscii(std::string s) {
+
+}  // namespace
+
+std::string ResMgr::LowerAscii(std::string s) {
+    // Bundle file names are ASCII; bytes of other scripts (UTF-8 sequences) pass unchanged.
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return s;
 }
-
-void UnloadKeeping(const BundleMap& map) {
-    for (const auto& [name, bundle] : map) {
-        if (bundle) bundle->Unload(false);
-    }
-}
-
-}  // namespace
 
 ResMgr& ResMgr::Inst() {
     if (!_inst) _inst = new ResMgr();
@@ -42,14 +38,20 @@ void ResMgr::DestroyInstance() {
 }
 
 ResMgr::ResMgr() {
+    // Templates name the components of this layer; they must be known before any loads.
+    RegisterResTypes();
     streamingAssetsPath = engine::Paths::PackageFile(kBundleDir);
     persistentDataPath = engine::Paths::WritableFile(kBundleDir);
 }
 
 ResMgr::~ResMgr() {
     // The image and sound maps only list bundles of assetBundles.
-    UnloadKeeping(assetBundleCache);
-    UnloadKeeping(assetBundles);
+    assetBundleCache.UnloadEach(false);
+    assetBundles.UnloadEach(false);
+    // The shader globals belong to the manager's start-up; they must not outlive the assets.
+    TransparentShader.reset();
+    ToonyShader.reset();
+    DissolveShader.reset();
 }
 
 std::string ResMgr::GetFilePath(const std::string& filename) {
