@@ -6,10 +6,10 @@
 //
 // `owner` is the Component* for fields of component types and the record itself for fields of
 // record types; the entry knows which and casts. Main thread only.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,13 +43,49 @@ public:
 
 // Originals to copies during an instantiation (GameObjects and Components alike).
 // References whose target is not in the map keep pointing at the original target.
+//
+// A copy adds every entry first and then looks many up, and a node-based map's allocation per
+// entry would cost more than the copy itself. When the caller knows the originals' object-table
+// slots (Prepare), entries sit in an array indexed by slot; a live object's slot is unique, so
+// a hit is exact. Otherwise, or when the slots are spread too thin, an open-addressing table.
 class CloneMap {
 public:
-    void Reserve(std::size_t n) { _map.reserve(n); }
-    void Add(const Object* original, Object* copy) { _map[original] = copy; }
+    // Sizes the map for `count` originals whose slots lie in [minSlot, maxSlot].
+    void Prepare(std::uint32_t minSlot, std::uint32_t maxSlot, std::size_t count) {
+        std::size_t range = static_cast<std::size_t>(maxSlot) - minSlot + 1;
+        if (count > 0 && range <= count * 4 + 64) {
+            _dense.assign(range, nullptr);
+            _minSlot = minSlot;
+        } else {
+            Reserve(count);
+        }
+    }
+    // Room for n entries without growing (the table stays at most 3/4 full).
+    void Reserve(std::size_t n) {
+        if (n * 4 > _slots.size() * 3) Rehash(n * 4 / 3 + 1);
+    }
+    void Add(const Object* original, Object* copy) {
+        if (!_dense.empty()) {
+            std::size_t i = original->Slot() - static_cast<std::size_t>(_minSlot);
+            if (original->Slot() >= _minSlot && i < _dense.size()) {
+                _dense[i] = copy;
+                return;
+            }
+            SpillDense();
+        }
+        if ((_count + 1) * 4 > _slots.size() * 3) Rehash(_slots.empty() ? 64 : _slots.size() * 2);
+        Entry& e = Probe(original);
+        if (!e.original) ++_count;
+        e = {original, copy};
+    }
     Object* Find(const Object* original) const {
-        auto it = _map.find(original);
-        return it == _map.end() ? nullptr : it->second;
+        if (!original) return nullptr;
+        if (!_dense.empty()) {
+            std::size_t i = original->Slot() - static_cast<std::size_t>(_minSlot);
+            return original->Slot() >= _minSlot && i < _dense.size() ? _dense[i] : nullptr;
+        }
+        if (_slots.empty()) return nullptr;
+        return const_cast<CloneMap*>(this)->Probe(original).copy;
     }
     Object* Remap(Object* target) const {
         Object* c = Find(target);
@@ -57,7 +93,52 @@ public:
     }
 
 private:
-    std::unordered_map<const Object*, Object*> _map;
+    struct Entry {
+        const Object* original = nullptr;
+        Object* copy = nullptr;
+    };
+    // The slot holding `o`, or the empty slot where it would go. The table is never full.
+    Entry& Probe(const Object* o) {
+        const std::size_t mask = _slots.size() - 1;
+        // Fibonacci hashing: the product's top bits mix every bit of the address.
+        std::size_t i = static_cast<std::size_t>((reinterpret_cast<std::uint64_t>(o) * 0x9E3779B97F4A7C15ull) >> _shift);
+        while (_slots[i].original && _slots[i].original != o) i = (i + 1) & mask;
+        return _slots[i];
+    }
+    void Rehash(std::size_t atLeast) {
+        std::size_t size = 64;
+        _shift = 58;
+        while (size < atLeast) {
+            size *= 2;
+            --_shift;
+        }
+        std::vector<Entry> old = std::move(_slots);
+        _slots.assign(size, Entry{});
+        _count = 0;
+        for (const Entry& e : old)
+            if (e.original) {
+                Probe(e.original) = e;
+                ++_count;
+            }
+    }
+    // An original outside the prepared range: move to the hash table. The dense entries are
+    // keyed by slot only, so they move with the object the slot holds now (the original).
+    void SpillDense() {
+        std::vector<Object*> dense = std::move(_dense);
+        _dense.clear();
+        Reserve(dense.size() + 1);
+        for (std::size_t i = 0; i < dense.size(); ++i)
+            if (dense[i]) {
+                const Object* original = Object::AtSlot(static_cast<std::uint32_t>(_minSlot + i),
+                                                        Object::GenerationOf(static_cast<std::uint32_t>(_minSlot + i)));
+                Add(original, dense[i]);
+            }
+    }
+    std::vector<Object*> _dense;
+    std::uint32_t _minSlot = 0;
+    std::vector<Entry> _slots;
+    std::size_t _count = 0;
+    unsigned _shift = 58;  // 64 - log2(_slots.size())
 };
 
 // How a field being loaded from JSON reaches the rest of the hierarchy and the assets.

@@ -1,5 +1,10 @@
 #include "engine/template/Instantiate.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -18,12 +23,30 @@ struct ComponentPair {
     const TypeInfo* type;
 };
 
-void CopyTransform(const Transform& src, Transform& dst) {
+// Objects and components (Transforms included) of a hierarchy and the range of their object
+// table slots, to size the copy's tables.
+struct HierarchyCount {
+    std::size_t objects = 0, components = 0;
+    std::uint32_t minSlot = UINT32_MAX, maxSlot = 0;
+    void Slot(const Object* o) {
+        minSlot = std::min(minSlot, o->Slot());
+        maxSlot = std::max(maxSlot, o->Slot());
+    }
+};
+void CountHierarchy(const GameObject* g, HierarchyCount& n) {
+    ++n.objects;
+    n.Slot(g);
+    n.components += g->Components().size();
+    for (const Component* c : g->Components()) n.Slot(c);
+    for (const Transform* child : g->GetTransform()->Children()) CountHierarchy(child->GetGameObject(), n);
+}
+
+void CopyTransform(const Transform& src, Transform& dst, bool rect) {
     dst.SetLocalRotation(src.GetLocalRotation());
     dst.SetLocalScale(src.GetLocalScale());
-    auto* srcRect = dynamic_cast<const RectTransform*>(&src);
-    auto* dstRect = dynamic_cast<RectTransform*>(&dst);
-    if (srcRect && dstRect) {
+    if (rect) {
+        auto* srcRect = static_cast<const RectTransform*>(&src);
+        auto* dstRect = static_cast<RectTransform*>(&dst);
         dstRect->anchorMin = srcRect->anchorMin;
         dstRect->anchorMax = srcRect->anchorMax;
         dstRect->pivot = srcRect->pivot;
@@ -34,35 +57,42 @@ void CopyTransform(const Transform& src, Transform& dst) {
     }
 }
 
+// Two ways to hold back Awake until every object, component and field of the copy exists:
+// with `attachUninitialized` components wait for InitializeHierarchy (a scene source's roots,
+// which the scene manager initialises together); otherwise the copy's root stays inactive
+// while it is built and its activation runs the lifecycle, which saves the separate walk.
 class Cloner {
 public:
+    explicit Cloner(bool attachUninitialized) : _uninitialized(attachUninitialized) {}
+
     GameObject* CloneNode(const GameObject* src, GameObject* parentCopy) {
+        Transform* srcT = src->GetTransform();
         const bool rect = src->GetRectTransform() != nullptr;
         GameObject* go = GameObject::Create(src->name, rect);
-        _created.push_back(go);
-        if (parentCopy) go->GetTransform()->SetParent(parentCopy->GetTransform(), false);
-        go->SetActive(src->IsActiveSelf());
-        go->SetLayer(src->GetLayer());
-        CopyTransform(*src->GetTransform(), *go->GetTransform());
+        Transform* t = go->GetTransform();
+        if (parentCopy) t->SetParent(parentCopy->GetTransform(), false);
+        if (!src->IsActiveSelf() || (!parentCopy && !_uninitialized)) go->SetActive(false);
+        if (src->GetLayer() != 0) go->SetLayer(src->GetLayer());
+        CopyTransform(*srcT, *t, rect);
         _map.Add(src, go);
-        _map.Add(src->GetTransform(), go->GetTransform());
+        _map.Add(srcT, t);
 
         const auto& components = src->Components();
         for (std::size_t i = 1; i < components.size(); ++i) {  // [0] is the Transform
             const Component* c = components[i];
-            const TypeInfo* type = TypeRegistry::Of(*c);
-            if (!type || !type->CanCreate() || typeid(*c) != type->Type()) {
+            const TypeInfo* type = TypeOf(*c);
+            if (!type) {
                 Log::Warningf("Instantiate: skipping component {} of '{}': its type is not registered",
                               c->TypeName(), src->name);
                 continue;
             }
-            Component* copy = go->AttachUninitialized(type->Create());
+            Component* copy = _uninitialized ? go->AttachUninitialized(type->Create()) : go->AddComponent(type->Create());
             if (!copy) continue;
-            if (!c->IsEnabled()) copy->SetEnabled(false);
+            if (!c->IsEnabled()) copy->SetEnabled(false);  // before activation: no callbacks
             _map.Add(c, copy);
             _pairs.push_back({c, copy, type});
         }
-        for (const Transform* child : src->GetTransform()->Children()) CloneNode(child->GetGameObject(), go);
+        for (const Transform* child : srcT->Children()) CloneNode(child->GetGameObject(), go);
         return go;
     }
 
@@ -70,9 +100,22 @@ public:
         for (const ComponentPair& p : _pairs) p.type->CopyFields(*p.original, *p.copy, _map);
     }
 
+    // The registered type that can recreate c exactly, or null. Hierarchies repeat few types,
+    // so a short list keyed by type_info address beats the registry's hash of the type name.
+    const TypeInfo* TypeOf(const Component& c) {
+        const std::type_info* key = &typeid(c);
+        for (const auto& [k, t] : _types)
+            if (k == key) return t;
+        const TypeInfo* type = TypeRegistry::Of(c);
+        if (type && (!type->CanCreate() || type->Type() != std::type_index(*key))) type = nullptr;
+        _types.emplace_back(key, type);
+        return type;
+    }
+
     CloneMap _map;
-    std::vector<GameObject*> _created;
     std::vector<ComponentPair> _pairs;
+    std::vector<std::pair<const std::type_info*, const TypeInfo*>> _types;
+    bool _uninitialized;
 };
 
 }  // namespace
@@ -83,7 +126,11 @@ std::vector<GameObject*> CloneHierarchies(const std::vector<GameObject*>& origin
             Log::Error("Instantiate: the object to copy is null or has been destroyed");
             return {};
         }
-    Cloner cloner;
+    Cloner cloner(!options.initialize);
+    HierarchyCount n;
+    for (const GameObject* o : originals) CountHierarchy(o, n);
+    cloner._map.Prepare(n.minSlot, n.maxSlot, n.objects + n.components);
+    cloner._pairs.reserve(n.components - n.objects);  // every object's Transform is no pair
     std::vector<GameObject*> roots;
     roots.reserve(originals.size());
     for (const GameObject* o : originals) roots.push_back(cloner.CloneNode(o, nullptr));
@@ -92,8 +139,10 @@ std::vector<GameObject*> CloneHierarchies(const std::vector<GameObject*>& origin
         if (!options.keepName) root->name += kCloneSuffix;
         if (options.parent) root->GetTransform()->SetParent(options.parent, false);
     }
+    // Activation runs Awake/OnEnable of the copy's live parts, parent first, pre-order.
     if (options.initialize)
-        for (GameObject* root : roots) GameObject::InitializeHierarchy(root);
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (originals[i]->IsActiveSelf()) roots[i]->SetActive(true);
     if (options.mapOut) *options.mapOut = std::move(cloner._map);
     return roots;
 }

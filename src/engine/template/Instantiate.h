@@ -7,8 +7,8 @@
 // components inside the copied hierarchy point at their copies, references outside it keep
 // their target, and assets are shared. Components of unregistered types are skipped with a
 // warning. The copy lands at the root of the current creation scene (or under `parent`,
-// keeping its local values), and then GameObject::InitializeHierarchy runs Awake and OnEnable
-// for its active parts, parent first. Inactive parts get theirs on first activation.
+// keeping its local values). Only when the whole copy exists do Awake and OnEnable run for its
+// active parts, parent first and in pre-order; inactive parts get theirs on first activation.
 //
 // A null or destroyed original gives null and a log error. Main thread only.
 #include <string>
