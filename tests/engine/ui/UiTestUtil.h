@@ -58,7 +58,7 @@ private:
 };
 
 class UiTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         Journal().clear();
         engine::Input::Reset();
