@@ -6,6 +6,7 @@
 // Owner is the pointer type the table's FieldInfo entries receive as `void*`: Component for
 // component types (so a base class's entries work on derived objects), the record type itself
 // for records.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,21 +80,21 @@ template <class Owner, class C, class M>
 class PropertyField final : public FieldInfo {
 public:
     using Traits = FieldTraits<M>;
-    using Getter = M (C::*)() const;
-    using Setter = void (C::*)(M);
+    using Getter = std::function<M(const C&)>;
+    using Setter = std::function<void(C&, M)>;
     PropertyField(std::string name, Getter get, Setter set)
-        : FieldInfo(std::move(name), Traits::kind), _get(get), _set(set) {}
+        : FieldInfo(std::move(name), Traits::kind), _get(std::move(get)), _set(std::move(set)) {}
     void Load(void* owner, const nlohmann::json& value, FieldLoadContext& ctx) const override {
-        M v = (Self(owner)->*_get)();
+        M v = _get(*Self(owner));
         Traits::FromJson(value, v, ctx, {});
-        (Self(owner)->*_set)(std::move(v));
+        _set(*Self(owner), std::move(v));
     }
-    void Copy(const void* src, void* dst, const CloneMap&) const override { (Self(dst)->*_set)((Self(src)->*_get)()); }
-    FieldValue Get(const void* owner) const override { return Traits::ToValue((Self(owner)->*_get)(), {}); }
+    void Copy(const void* src, void* dst, const CloneMap&) const override { _set(*Self(dst), _get(*Self(src))); }
+    FieldValue Get(const void* owner) const override { return Traits::ToValue(_get(*Self(owner)), {}); }
     void Set(void* owner, const FieldValue& value) const override {
         M v{};
         Traits::FromValue(value, v, {});
-        (Self(owner)->*_set)(std::move(v));
+        _set(*Self(owner), std::move(v));
     }
 
 private:
@@ -123,10 +124,15 @@ public:
         _table.Add(std::make_unique<MemberField<Owner, C, M>>(std::move(name), member, FieldOptions{&names}));
         return *this;
     }
-    template <class C, class M>
-    FieldBuilder& Property(std::string name, M (C::*get)() const, void (C::*set)(M)) {
+    // The getter may return the value or a const reference, the setter take either.
+    template <class C, class G, class A>
+    FieldBuilder& Property(std::string name, G (C::*get)() const, void (C::*set)(A)) {
+        using M = std::decay_t<G>;
         static_assert(std::is_base_of_v<C, T>, "the property must belong to the registered type or a base");
-        _table.Add(std::make_unique<PropertyField<Owner, C, M>>(std::move(name), get, set));
+        static_assert(std::is_same_v<std::decay_t<A>, M>, "getter and setter must agree on the type");
+        auto getter = [get](const C& c) -> M { return (c.*get)(); };
+        auto setter = [set](C& c, M v) { (c.*set)(std::move(v)); };
+        _table.Add(std::make_unique<PropertyField<Owner, C, M>>(std::move(name), getter, setter));
         return *this;
     }
 
