@@ -17,20 +17,9 @@
 #include "engine/platform/Paths.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "ResFixture.h"
 
 namespace host {
-
-// Reaches the catalogue's private walks, which the start-up stages drive.
-struct ResMgrTestPeer {
-    static ResMgr::BundlePtr Load(ResMgr& r, const std::string& name) { return r.LoadAssetBundle(name, r.assetBundles); }
-    static ResMgr::BundlePtr LoadNoDeps(ResMgr& r, const std::string& name) { return r.LoadAssetBundleNoDependencies(name); }
-    static void InitImages(ResMgr& r) { r.InitImageAssetBundles(); }
-    static void InitSounds(ResMgr& r) { r.InitSoundAssetBundles(); }
-    static ResMgr::BundlePtr Image(ResMgr& r, const std::string& asset) { return r.GetImageAssetBundle(asset); }
-    static const BundleMap& Loaded(ResMgr& r) { return r.assetBundles; }
-    static const BundleMap& Images(ResMgr& r) { return r.imageAssetBundles; }
-    static const BundleMap& Sounds(ResMgr& r) { return r.soundAssetBundles; }
-};
 
 namespace {
 
