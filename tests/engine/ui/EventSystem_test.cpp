@@ -97,6 +97,23 @@ TEST_F(EventSystemTest, TouchesFromEngineInputArriveInTheFrame) {
     EXPECT_EQ(Journal(), (V{"Item:enter", "Item:down", "Item:up", "Item:click", "Item:exit"}));
 }
 
+TEST_F(EventSystemTest, MouseHoversAndClicksThroughEngineInput) {
+    Target("Item", {0, 0});
+    engine->Frame();
+    EXPECT_TRUE(Journal().empty()) << "no mouse activity, no pointer";
+    engine::Input::InjectMousePosition(Screen({0, 0}));
+    engine->Frame();
+    engine::Input::InjectMouseButton(0, true);
+    engine->Frame();
+    engine::Input::InjectMouseButton(0, false);
+    engine->Frame();
+    EXPECT_TRUE(events->IsPointerOverGameObject(-1));
+    engine::Input::InjectMousePosition(Screen({400, 0}));
+    engine->Frame();
+    EXPECT_EQ(Journal(), (V{"Item:enter", "Item:down", "Item:up", "Item:click", "Item:exit"}));
+    EXPECT_FALSE(events->IsPointerOverGameObject(-1));
+}
+
 TEST_F(EventSystemTest, ScrollGoesToTheScrollHandlerUnderThePoint) {
     Target("List", {0, 0});
     events->Scroll(Screen({0, 0}), {0, 1});
