@@ -52,18 +52,20 @@ TEST_F(InspectorTest, DescribesEachKindOfFile) {
         std::vector<std::string> expected;
     };
     std::string pkg = out.Path("pkg");
-    std::string save = out.Write("1024.bytes", LocalData({{"a", "1"}, {"名字", "值"}}));
+    std::string save = out.Write("1024.bytes", LocalData({{"a", "1"}, {"名字", "值"}, {"esc", "x\x1b[2Jy"}}));
     const Case cases[] = {
         {pkg + "/AssetBundle/ui.ab", {"bundle ui.ab", "dependencies: font.ab", "Panel", "template"}},
         {pkg + "/AssetBundle/AssetBundle",
          {"AssetBundleManifest", "manifest", "2 bundles", "font.ab", "ui.ab -> font.ab"}},
         {pkg + "/filelist.bytes", {"file list: 3 entries", "AssetBundle", "font.ab", "ui.ab"}},
-        {save, {"LocalData: 2 entries", "a = 1", "名字 = 值"}},
+        // Control characters from the file are shown escaped, never sent to the terminal.
+        {save, {"LocalData: 3 entries", "a = 1", "名字 = 值", "esc = x\\x1b[2Jy"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string text = Run(c.file);
         for (const auto& e : c.expected) EXPECT_NE(text.find(e), std::string::npos) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Inspector.h"
 
 #include <ostream>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -18,6 +19,18 @@ using engine::Files;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
+
+// Text from the file as printable text: control characters (which could drive the terminal)
+// are shown as \xNN escapes.
+std::string Printable(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f || c == '\\') out += fmt::format("\\x{:02x}", c);
+        else out += static_cast<char>(c);
+    }
+    return out;
+}
 
 bool IsZip(const Bytes& b) {
     return b.size() >= 4 && b[0] == 'P' && b[1] == 'K' && ((b[2] == 3 && b[3] == 4) || (b[2] == 5 && b[3] == 6));
@@ -48,7 +61,8 @@ bool InspectBundle(const std::string& path, Bytes bytes, std::ostream& out) {
         nameWidth = std::max(nameWidth, e.name.size());
         typeWidth = std::max(typeWidth, e.type.size());
     }
-    for (const auto& e : entries) out << fmt::format("  {:<{}}  {:<{}}  {} bytes\n", e.name, nameWidth, e.type, typeWidth, e.size);
+    for (const auto& e : entries)
+        out << fmt::format("  {:<{}}  {:<{}}  {} bytes\n", Printable(e.name), nameWidth, Printable(e.type), typeWidth, e.size);
     for (const auto& e : entries) {
         if (e.type != engine::AssetBundleManifest::kAssetType) continue;
         auto manifest = std::dynamic_pointer_cast<engine::AssetBundleManifest>(bundle->LoadAsset(e.name, e.type));
@@ -76,7 +90,8 @@ bool InspectFileList(const std::string& path, const Bytes& bytes, std::ostream& 
     out << fmt::format("file list: {} entries\n", map.size());
     std::size_t width = 8;
     for (const auto& e : map) width = std::max(width, e.filename.size());
-    for (const auto& e : map) out << fmt::format("  {:<{}}  {}  {}\n", e.filename, width, e.hash, e.size);
+    for (const auto& e : map)
+        out << fmt::format("  {:<{}}  {}  {}\n", Printable(e.filename), width, Printable(e.hash), e.size);
     return true;
 }
 
@@ -96,7 +111,7 @@ bool InspectLocalData(const std::string& path, const Bytes& bytes, std::ostream&
         error = e.what();
     }
     out << fmt::format("LocalData: {} entries\n", pairs.size());
-    for (const auto& [k, v] : pairs) out << fmt::format("  {} = {}\n", k, v);
+    for (const auto& [k, v] : pairs) out << fmt::format("  {} = {}\n", Printable(k), Printable(v));
     if (!error.empty()) {
         out << fmt::format("{}: damaged after {} of {} entries: {}\n", path, pairs.size(), count, error);
         return false;
