@@ -5,10 +5,9 @@
 namespace engine {
 
 void ManualResetEvent::Set() {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _set = true;
-    }
+    // Notified under the lock: a woken waiter may destroy the event as soon as it returns.
+    std::lock_guard<std::mutex> lock(_mutex);
+    _set = true;
     _cv.notify_all();
 }
 

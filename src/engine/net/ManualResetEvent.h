@@ -2,7 +2,8 @@
 // ManualResetEvent: a flag threads wait on. Set() releases every waiter and keeps the event
 // signalled until Reset(); waiting on a signalled event returns at once.
 //
-// Threading: every member is safe from any thread.
+// Threading: every member is safe from any thread. A waiter that Set() released may destroy
+// the event as soon as Wait returns.
 #include <condition_variable>
 #include <mutex>
 

@@ -1,13 +1,14 @@
 #pragma once
 // SocketError: a failed socket operation, with the platform's socket error code (the numbers
 // scripts and logs know: 10004 interrupted, 10061 connection refused, ...), the code's name,
-// the operation that failed (source) and a message. Threading: a value type.
-#include <stdexcept>
+// the operation that failed (source) and a message. Threading: a value type; copies share
+// nothing, so one can be handed to another thread.
+#include <exception>
 #include <string>
 
 namespace engine {
 
-class SocketError : public std::runtime_error {
+class SocketError : public std::exception {
 public:
     static constexpr int kInterrupted = 10004;
     static constexpr int kAddressFamilyNotSupported = 10047;
@@ -21,8 +22,9 @@ public:
     static constexpr int kHostUnreachable = 10065;
     static constexpr int kUnknown = -1;
 
-    SocketError(int code, std::string source, const std::string& message)
-        : std::runtime_error(message), _code(code), _source(std::move(source)) {}
+    SocketError(int code, std::string source, std::string message)
+        : _message(std::move(message)), _code(code), _source(std::move(source)) {}
+    const char* what() const noexcept override { return _message.c_str(); }
 
     // From an errno value: its code, and the system's text as the message.
     static SocketError FromErrno(int err, std::string source);
@@ -36,6 +38,7 @@ public:
     static const char* NameForCode(int code);
 
 private:
+    std::string _message;
     int _code;
     std::string _source;
 };

@@ -4,8 +4,9 @@
 // status says what kind of failure it was; ProtocolError means the server answered with an
 // HTTP error status, given with its code and description (the reason phrase, or the standard
 // one when the server sent none). source names the operation that failed, or "callback" when
-// a caller's callback threw. what() is a readable message. Threading: a value type.
-#include <stdexcept>
+// a caller's callback threw. what() is a readable message. Threading: a value type; copies
+// share nothing, so one can be handed to another thread.
+#include <exception>
 #include <string>
 
 namespace engine {
@@ -24,13 +25,14 @@ enum class WebErrorStatus {
     UnknownError,
 };
 
-class WebError : public std::runtime_error {
+class WebError : public std::exception {
 public:
-    WebError(WebErrorStatus status, const std::string& message, std::string source, int httpStatusCode = 0,
+    WebError(WebErrorStatus status, std::string message, std::string source, int httpStatusCode = 0,
              std::string httpStatusDescription = {})
-        : std::runtime_error(message), _status(status), _source(std::move(source)), _httpStatusCode(httpStatusCode),
+        : _message(std::move(message)), _status(status), _source(std::move(source)), _httpStatusCode(httpStatusCode),
           _httpStatusDescription(std::move(httpStatusDescription)) {}
 
+    const char* what() const noexcept override { return _message.c_str(); }
     WebErrorStatus Status() const { return _status; }
     // The status as its enumerator name ("ConnectFailure").
     const char* StatusName() const { return StatusName(_status); }
@@ -46,6 +48,7 @@ public:
     static WebError ForStatus(int httpStatus, std::string description, std::string source);
 
 private:
+    std::string _message;
     WebErrorStatus _status;
     std::string _source;
     int _httpStatusCode;
