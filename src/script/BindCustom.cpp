@@ -1,0 +1,59 @@
+#include "script/BindCustom.h"
+
+#include "script/bind/Bindings.h"
+
+namespace host {
+
+// One slot per class, in the order scripts rely on. Slots without a function belong to classes
+// that other parts of the host have not built yet; fill them in as those classes land:
+//   1 AnimEvent, 2 ButtonSound, 3 CameraPlaneView, 4 ChangeColor, 5 ClientSocket, 6 DebugInfo,
+//   7 EventTriggerListener, 8 MyFancyScrollView, 10 HpSplitLine, 11 HttpHelper, 12 LocalData,
+//   13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical, 20 EffectPool, 22 RibbonEffect,
+//   24 SoundPool, 25 Teach, 26 ThirdChannel, 27 TimeEvent, 28 UIImage3D, 29 UpDownEventTrigger,
+//   30 VoiceSystem, 34 the voice SDK's completion codes.
+std::vector<BindCustom::Entry> BindCustom::Entries() {
+    return {
+        {"AnimEvent", {}},
+        {"ButtonSound", {}},
+        {"CameraPlaneView", {}},
+        {"ChangeColor", {}},
+        {"ClientSocket", {}},
+        {"DebugInfo", {}},
+        {"EventTriggerListener", {}},
+        {"MyFancyScrollView", {}},
+        {"GameFrame", &bind::GameFrame},
+        {"HpSplitLine", {}},
+        {"HttpHelper", {}},
+        {"LocalData", {}},
+        {"Vantlist", {}},
+        {"VantlistHorizontal", {}},
+        {"VantlistVertical", {}},
+        {"LuaBehaviour", &bind::LuaBehaviour},
+        {"LuaBehaviour.LuaUIControls", &bind::LuaUIControls},
+        {"LuaMgr", &bind::LuaMgr},
+        {"LuaProfiler", &bind::LuaProfiler},
+        {"EffectPool", {}},
+        {"ResMgr", &bind::ResMgr},
+        {"RibbonEffect", {}},
+        {"SceneHelper", &bind::SceneHelper},
+        {"SoundPool", {}},
+        {"Teach", {}},
+        {"ThirdChannel", {}},
+        {"TimeEvent", {}},
+        {"UIImage3D", {}},
+        {"UpDownEventTrigger", {}},
+        {"VoiceSystem", {}},
+        {"ListInt", &bind::ListInt},
+        {"DictIntStr", &bind::DictIntStr},
+        {"String", &bind::String},
+        {"VoiceCompleteCode", {}},
+    };
+}
+
+script::Registration::BindList BindCustom::GetBindList() {
+    script::Registration::BindList list;
+    for (auto& e : Entries()) list.push_back(std::move(e.fn));
+    return list;
+}
+
+}  // namespace host

@@ -1,0 +1,80 @@
+#pragma once
+// The registration functions of this folder, one per script class (a file each, named after
+// the class). Each creates the class's script table and fills it; bases must already be
+// registered. The three lists (EngineBindList, UiBindList, BindCustom) order them.
+struct lua_State;
+
+namespace host::bind {
+
+// Engine: value types and helpers.
+void Vector2(lua_State* L);
+void Quaternion(lua_State* L);
+void Color(lua_State* L);
+void Rect(lua_State* L);
+void Ray(lua_State* L);
+void Mathf(lua_State* L);
+// Engine: objects.
+void Object(lua_State* L);
+void Component(lua_State* L);
+void Transform(lua_State* L);
+void RectTransform(lua_State* L);
+void GameObject(lua_State* L);
+void Scene(lua_State* L);
+void SceneManager(lua_State* L);
+void Camera(lua_State* L);
+void Renderer(lua_State* L);
+void Material(lua_State* L);
+void Texture2D(lua_State* L);
+void Sprite(lua_State* L);
+void TextAsset(lua_State* L);
+void AudioClip(lua_State* L);
+void AudioSource(lua_State* L);
+void Animator(lua_State* L);
+void Physics(lua_State* L);
+void WWWForm(lua_State* L);
+// Engine: static services.
+void Time(lua_State* L);
+void Application(lua_State* L);
+void Screen(lua_State* L);
+void Input(lua_State* L);
+void PlayerPrefs(lua_State* L);
+void Debug(lua_State* L);
+void LayerMask(lua_State* L);
+
+// UI toolkit.
+void UIEvents(lua_State* L);
+void UIBehaviour(lua_State* L);
+void EventSystem(lua_State* L);
+void Canvas(lua_State* L);
+void CanvasGroup(lua_State* L);
+void Graphic(lua_State* L);
+void Image(lua_State* L);
+void RawImage(lua_State* L);
+void Text(lua_State* L);
+void Selectable(lua_State* L);
+void Button(lua_State* L);
+void Toggle(lua_State* L);
+void ToggleGroup(lua_State* L);
+void Slider(lua_State* L);
+void Scrollbar(lua_State* L);
+void InputField(lua_State* L);
+void Dropdown(lua_State* L);
+void LayoutElement(lua_State* L);
+void LayoutGroup(lua_State* L);
+void GridLayoutGroup(lua_State* L);
+void ContentSizeFitter(lua_State* L);
+void RectTransformUtility(lua_State* L);
+
+// The game's own classes.
+void GameFrame(lua_State* L);
+void LuaBehaviour(lua_State* L);
+void LuaUIControls(lua_State* L);
+void LuaMgr(lua_State* L);
+void LuaProfiler(lua_State* L);
+void ResMgr(lua_State* L);
+void SceneHelper(lua_State* L);
+void ListInt(lua_State* L);
+void DictIntStr(lua_State* L);
+void String(lua_State* L);
+
+}  // namespace host::bind

@@ -1,0 +1,15 @@
+#include "engine/ui/Button.h"
+
+#include "script/bind/BindSupport.h"
+#include "script/bind/Bindings.h"
+
+namespace host::bind {
+
+void Button(lua_State* L) {
+    using B = engine::Button;
+    script::ClassBuilder<B, engine::Selectable>(L, "Button")
+        .ReadOnly("onClick", [](B& b) { return ScriptEvent(b, b.onClick); })
+        .Method("Press", &B::Press);
+}
+
+}  // namespace host::bind

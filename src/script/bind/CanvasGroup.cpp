@@ -1,0 +1,17 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "script/bind/BindSupport.h"
+#include "script/bind/Bindings.h"
+
+namespace host::bind {
+
+void CanvasGroup(lua_State* L) {
+    using C = engine::CanvasGroup;
+    script::ClassBuilder<C, engine::UIBehaviour>(L, "CanvasGroup")
+        .Property("alpha", &C::GetAlpha, &C::SetAlpha)
+        .Property("interactable", &C::interactable, &C::interactable)
+        .Property("blocksRaycasts", &C::blocksRaycasts, &C::blocksRaycasts)
+        .Property("ignoreParentGroups", &C::ignoreParentGroups, &C::ignoreParentGroups);
+}
+
+}  // namespace host::bind

@@ -1,0 +1,17 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "script/bind/BindSupport.h"
+#include "script/bind/Bindings.h"
+
+namespace host::bind {
+
+void ContentSizeFitter(lua_State* L) {
+    using C = engine::ContentSizeFitter;
+    script::ClassBuilder<C, engine::UIBehaviour>(L, "ContentSizeFitter")
+        .Property("horizontalFit", &C::GetHorizontalFit, &C::SetHorizontalFit)
+        .Property("verticalFit", &C::GetVerticalFit, &C::SetVerticalFit)
+        .Method("SetLayoutHorizontal", &C::SetLayoutHorizontal)
+        .Method("SetLayoutVertical", &C::SetLayoutVertical);
+}
+
+}  // namespace host::bind

@@ -1,0 +1,19 @@
+#include "engine/ui/GridLayoutGroup.h"
+
+#include "script/bind/BindSupport.h"
+#include "script/bind/Bindings.h"
+
+namespace host::bind {
+
+void GridLayoutGroup(lua_State* L) {
+    using G = engine::GridLayoutGroup;
+    script::ClassBuilder<G, engine::LayoutGroup>(L, "GridLayoutGroup")
+        .Property("cellSize", &G::GetCellSize, &G::SetCellSize)
+        .Property("spacing", &G::GetSpacing, &G::SetSpacing)
+        .Property("startCorner", &G::GetStartCorner, &G::SetStartCorner)
+        .Property("startAxis", &G::GetStartAxis, &G::SetStartAxis)
+        .Property("constraint", &G::GetConstraint, &G::SetConstraint)
+        .Property("constraintCount", &G::GetConstraintCount, &G::SetConstraintCount);
+}
+
+}  // namespace host::bind

@@ -1,0 +1,19 @@
+#include "engine/ui/Scrollbar.h"
+
+#include "script/bind/BindSupport.h"
+#include "script/bind/Bindings.h"
+
+namespace host::bind {
+
+void Scrollbar(lua_State* L) {
+    using S = engine::Scrollbar;
+    script::ClassBuilder<S, engine::Selectable>(L, "Scrollbar")
+        .Property("value", &S::GetValue, &S::SetValue)
+        .Property("size", &S::GetSize, &S::SetSize)
+        .Property("numberOfSteps", &S::GetNumberOfSteps, &S::SetNumberOfSteps)
+        .Property("direction", &S::direction, &S::direction)
+        .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
+        .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
+}
+
+}  // namespace host::bind
