@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TerminalPresenter.h"
+#include "boot/AllTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -99,6 +100,7 @@ int HostApp::Run() {
     EngineOptions eo;
     eo.virtualClock = _options.virtualTime;
     Engine engine(eo);
+    host::RegisterAllTypes();
     SceneLoader::Install();
     TerminalPresenter presenter;
     presenter.Attach();

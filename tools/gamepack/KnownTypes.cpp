@@ -1,18 +1,12 @@
 #include "KnownTypes.h"
 
-#include "engine/template/Template.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/world/WorldTypes.h"
-#include "res/ResTypes.h"
+#include "boot/AllTypes.h"
 
 namespace gamepack {
 
 void RegisterKnownTypes() {
-    // The engine's own types (Transform, RectTransform) and the "template" asset loader.
-    engine::Template::RegisterAssetType();
-    engine::UiTypes::Register();
-    engine::RegisterWorldTypes();
-    host::RegisterResTypes();
+    // Exactly the set gamehost registers, so a package that builds also loads.
+    host::RegisterAllTypes();
 }
 
 }  // namespace gamepack
