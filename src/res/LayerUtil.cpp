@@ -1,9 +1,13 @@
 #include "res/LayerUtil.h"
 
 #include <stdexcept>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/world/render/Renderer.h"
 
@@ -28,10 +32,39 @@ bool LayerUtil::_SetLayer(engine::GameObject* o, int layer) {
     }
 }
 
+namespace {
+
+// Whether a component is a renderer, remembered per dynamic type: the walk runs on every
+// pooled spawn, and a dynamic_cast per component would cost more than the rest of it.
+bool IsRenderer(const engine::Component* c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;  // main thread only
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [t, isRenderer] : known)
+        if (t == type) return isRenderer;
+    const bool isRenderer = dynamic_cast<const engine::Renderer*>(c) != nullptr;
+    known.emplace_back(type, isRenderer);
+    return isRenderer;
+}
+
+bool HasRenderer(const engine::GameObject* o) {
+    const auto& components = o->Components();
+    for (std::size_t i = 1; i < components.size(); ++i)  // [0] is the Transform
+        if (IsRenderer(components[i])) return true;
+    return false;
+}
+
+// False once the engine refused the layer (the rest of the walk would be refused too).
+bool SetRenderersLayerBelow(engine::GameObject* o, int layer, bool (*set)(engine::GameObject*, int)) {
+    if (HasRenderer(o) && o->GetLayer() != layer && !set(o, layer)) return false;
+    for (engine::Transform* child : o->GetTransform()->Children())
+        if (!SetRenderersLayerBelow(child->GetGameObject(), layer, set)) return false;
+    return true;
+}
+
+}  // namespace
+
 void LayerUtil::SetRenderersLayer(engine::GameObject* root, int layer) {
-    if (!root) return;
-    for (engine::Renderer* r : root->GetComponentsInChildren<engine::Renderer>(true))
-        if (!_SetLayer(r->GetGameObject(), layer)) return;
+    if (root) SetRenderersLayerBelow(root, layer, &LayerUtil::_SetLayer);
 }
 
 void LayerUtil::ShowGameObject(engine::GameObject* o) {

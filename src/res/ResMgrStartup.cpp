@@ -38,9 +38,14 @@ constexpr const char* kDissolveAsset = "DissolveByHeight";
 
 void ResMgr::PreInit() {
     if (!effPool) {
-        effPool = PoolMgr::CreatePool("Effect");
-        charPool = PoolMgr::CreatePool("Character");
-        soundPool = PoolMgr::CreatePool("Sound");
+        // A manager made again (after DestroyInstance) adopts the pools that still exist.
+        auto pool = [](const char* name) {
+            PoolGameObject* live = PoolMgr::GetPool(name);
+            return live ? live : PoolMgr::CreatePool(name);
+        };
+        effPool = pool("Effect");
+        charPool = pool("Character");
+        soundPool = pool("Sound");
     }
     LayerUtil::InitLayer();
     UnloadAndDestroyAll();
