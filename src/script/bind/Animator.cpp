@@ -73,6 +73,7 @@ void Animator(lua_State* L) {
         .Method("ResetTrigger", [](A& a, const std::string& n) { a.ResetTrigger(n); })
         .Method("Rebind", &A::Rebind)
         .Static("StringToHash", [](const std::string& n) { return A::StringToHash(n); });
+    Addable<engine::Animator>();
 }
 
 }  // namespace host::bind

@@ -28,6 +28,7 @@ void AudioSource(lua_State* L) {
         .Method("Stop", &A::Stop)
         .Method("Pause", &A::Pause)
         .Method("UnPause", &A::UnPause);
+    Addable<engine::AudioSource>();
 }
 
 }  // namespace host::bind

@@ -51,6 +51,22 @@ std::vector<engine::Component*> FindComponents(const std::vector<engine::GameObj
 
 namespace {
 
+std::unordered_map<int, ComponentFactory>& Factories() {
+    static auto* m = new std::unordered_map<int, ComponentFactory>();
+    return *m;
+}
+
+}  // namespace
+
+void SetComponentFactory(int typeId, ComponentFactory factory) { Factories()[typeId] = factory; }
+
+ComponentFactory FindComponentFactory(int typeId) {
+    auto it = Factories().find(typeId);
+    return it == Factories().end() ? nullptr : it->second;
+}
+
+namespace {
+
 struct ListenerEntry {
     engine::ObjectRef<engine::Object> owner;
     script::ScriptFunction fn;

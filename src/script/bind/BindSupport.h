@@ -34,6 +34,16 @@ std::vector<engine::Component*> FindComponents(const std::vector<engine::GameObj
 template <class Tag>
 struct StaticClass final : engine::Object {};
 
+// go:AddComponent(Class) makes components through the engine's type registry; a component
+// class bound here can also be made when its type is not registered there (yet).
+using ComponentFactory = std::unique_ptr<engine::Component> (*)();
+void SetComponentFactory(int typeId, ComponentFactory factory);
+ComponentFactory FindComponentFactory(int typeId);
+template <class T>
+void Addable() {
+    SetComponentFactory(script::detail::TypeIdOf<T>(), [] { return std::unique_ptr<engine::Component>(new T()); });
+}
+
 template <class T>
 std::shared_ptr<T> SharedAsset(T* raw) {
     if (!raw) return nullptr;

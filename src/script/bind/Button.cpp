@@ -10,6 +10,7 @@ void Button(lua_State* L) {
     script::ClassBuilder<B, engine::Selectable>(L, "Button")
         .ReadOnly("onClick", [](B& b) { return ScriptEvent(b, b.onClick); })
         .Method("Press", &B::Press);
+    Addable<engine::Button>();
 }
 
 }  // namespace host::bind

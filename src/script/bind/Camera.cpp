@@ -37,6 +37,7 @@ void Camera(lua_State* L) {
         .Method("Render", &C::Render)
         .StaticReadOnly("main", [] { return C::GetMain(); })
         .Static("GetAllCameras", [] { return C::AllCameras(); });
+    Addable<engine::Camera>();
 }
 
 }  // namespace host::bind

@@ -17,6 +17,7 @@ void Canvas(lua_State* L) {
         .ReadOnly("isRootCanvas", &C::IsRootCanvas)
         .ReadOnly("rootCanvas", [](C& c) { return c.GetRootCanvas(); })
         .Static("ForceUpdateCanvases", &C::ForceUpdateCanvases);
+    Addable<engine::Canvas>();
 }
 
 }  // namespace host::bind

@@ -12,6 +12,7 @@ void CanvasGroup(lua_State* L) {
         .Property("interactable", &C::interactable, &C::interactable)
         .Property("blocksRaycasts", &C::blocksRaycasts, &C::blocksRaycasts)
         .Property("ignoreParentGroups", &C::ignoreParentGroups, &C::ignoreParentGroups);
+    Addable<engine::CanvasGroup>();
 }
 
 }  // namespace host::bind

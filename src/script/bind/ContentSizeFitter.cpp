@@ -12,6 +12,7 @@ void ContentSizeFitter(lua_State* L) {
         .Property("verticalFit", &C::GetVerticalFit, &C::SetVerticalFit)
         .Method("SetLayoutHorizontal", &C::SetLayoutHorizontal)
         .Method("SetLayoutVertical", &C::SetLayoutVertical);
+    Addable<engine::ContentSizeFitter>();
 }
 
 }  // namespace host::bind

@@ -21,6 +21,7 @@ void Dropdown(lua_State* L) {
         .Method("SetValueWithoutNotify", &D::SetValueWithoutNotify)
         .Method("Show", &D::Show)
         .Method("Hide", &D::Hide);
+    Addable<engine::Dropdown>();
 }
 
 }  // namespace host::bind

@@ -13,6 +13,7 @@ void EventSystem(lua_State* L) {
         .Method("SetSelectedGameObject", [](E& e, engine::GameObject* g) { e.SetSelectedGameObject(g); })
         .Method("IsPointerOverGameObject", [](const E& e, std::optional<int> id) { return e.IsPointerOverGameObject(id.value_or(-1)); })
         .StaticReadOnly("current", [] { return E::current(); });
+    Addable<engine::EventSystem>();
 }
 
 }  // namespace host::bind

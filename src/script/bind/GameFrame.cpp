@@ -11,6 +11,7 @@ namespace host::bind {
 void GameFrame(lua_State* L) {
     using G = host::GameFrame;
     script::ClassBuilder<G, engine::Component>(L, "GameFrame").Property("table", &G::table, &G::table);
+    Addable<host::GameFrame>();
 }
 
 }  // namespace host::bind

@@ -13,10 +13,16 @@ using GO = engine::GameObject;
 // Components are made through the engine's type registry, so only registered component types
 // can be added; components of the engine's own making (Transform) are refused.
 engine::Component* AddByClass(GO& go, const ClassArg& cls) {
-    const engine::TypeInfo* info = engine::TypeRegistry::Find(cls.cls->name);
-    if (!info) throw std::invalid_argument("'" + cls.cls->name + "' is not a component type");
-    if (!info->CanCreate()) throw std::invalid_argument("a " + cls.cls->name + " cannot be added to an object");
-    engine::Component* c = go.AddComponent(info->Create());
+    std::unique_ptr<engine::Component> made;
+    if (const engine::TypeInfo* info = engine::TypeRegistry::Find(cls.cls->name)) {
+        if (!info->CanCreate()) throw std::invalid_argument("a " + cls.cls->name + " cannot be added to an object");
+        made = info->Create();
+    } else if (ComponentFactory factory = FindComponentFactory(cls.cls->typeId)) {
+        made = factory();
+    } else {
+        throw std::invalid_argument("'" + cls.cls->name + "' is not a component type");
+    }
+    engine::Component* c = go.AddComponent(std::move(made));
     if (!c) throw std::runtime_error("AddComponent(" + cls.cls->name + ") was refused");
     return c;
 }

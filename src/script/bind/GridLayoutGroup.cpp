@@ -14,6 +14,7 @@ void GridLayoutGroup(lua_State* L) {
         .Property("startAxis", &G::GetStartAxis, &G::SetStartAxis)
         .Property("constraint", &G::GetConstraint, &G::SetConstraint)
         .Property("constraintCount", &G::GetConstraintCount, &G::SetConstraintCount);
+    Addable<engine::GridLayoutGroup>();
 }
 
 }  // namespace host::bind

@@ -28,6 +28,7 @@ void Image(lua_State* L) {
     classes.RegisterEnum("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
     classes.RegisterEnum("Image.FillMethod",
                          {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
+    Addable<engine::Image>();
 }
 
 }  // namespace host::bind

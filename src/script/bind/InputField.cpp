@@ -23,6 +23,7 @@ void InputField(lua_State* L) {
         .Method("SetTextWithoutNotify", &I::SetTextWithoutNotify)
         .Method("ActivateInputField", &I::ActivateInputField)
         .Method("DeactivateInputField", &I::DeactivateInputField);
+    Addable<engine::InputField>();
 }
 
 }  // namespace host::bind

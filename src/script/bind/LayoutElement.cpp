@@ -16,6 +16,7 @@ void LayoutElement(lua_State* L) {
         .Property("preferredHeight", &E::GetPreferredHeight, &E::SetPreferredHeight)
         .Property("flexibleHeight", &E::GetFlexibleHeight, &E::SetFlexibleHeight)
         .Property("layoutPriority", &E::GetLayoutPriority, &E::SetLayoutPriority);
+    Addable<engine::LayoutElement>();
 }
 
 }  // namespace host::bind

@@ -30,6 +30,8 @@ void LayoutGroup(lua_State* L) {
     script::ClassBuilder<StaticClass<engine::LayoutRebuilder>>(L, "LayoutRebuilder")
         .Static("ForceRebuildLayoutImmediate", [](engine::RectTransform* r) { engine::LayoutRebuilder::ForceRebuildLayoutImmediate(r); })
         .Static("MarkLayoutForRebuild", [](engine::RectTransform* r) { engine::LayoutRebuilder::MarkLayoutForRebuild(r); });
+    Addable<engine::HorizontalLayoutGroup>();
+    Addable<engine::VerticalLayoutGroup>();
 }
 
 }  // namespace host::bind

@@ -36,6 +36,7 @@ void LuaBehaviour(lua_State* L) {
         .Static("InitLayer", &B::InitLayer)
         .Static("GetWorldHeight", &B::GetWorldHeight)
         .Static("SetRenderParam", &B::SetRenderParam);
+    Addable<host::LuaBehaviour>();
 }
 
 }  // namespace host::bind

@@ -23,6 +23,7 @@ void RawImage(lua_State* L) {
                   [](R& r, engine::Texture2D* t) { r.SetTexture(ShareTexture(t)); })
         .Property("uvRect", [](const R& r) { return r.uvRect; }, &R::SetUvRect)
         .Method("SetNativeSize", &R::SetNativeSize);
+    Addable<engine::RawImage>();
 }
 
 }  // namespace host::bind

@@ -35,6 +35,8 @@ void Renderer(lua_State* L) {
     script::ClassBuilder<engine::SkinnedMeshRenderer, R>(L, "SkinnedMeshRenderer")
         .Property("updateWhenOffscreen", &engine::SkinnedMeshRenderer::updateWhenOffscreen,
                   &engine::SkinnedMeshRenderer::updateWhenOffscreen);
+    Addable<engine::MeshRenderer>();
+    Addable<engine::SkinnedMeshRenderer>();
 }
 
 }  // namespace host::bind

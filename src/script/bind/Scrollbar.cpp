@@ -14,6 +14,7 @@ void Scrollbar(lua_State* L) {
         .Property("direction", &S::direction, &S::direction)
         .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
         .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
+    Addable<engine::Scrollbar>();
 }
 
 }  // namespace host::bind

@@ -16,6 +16,7 @@ void Slider(lua_State* L) {
         .Property("direction", [](const S& s) { return s.direction; }, &S::SetDirection)
         .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
         .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
+    Addable<engine::Slider>();
 }
 
 }  // namespace host::bind

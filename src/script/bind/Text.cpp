@@ -22,6 +22,7 @@ void Text(lua_State* L) {
         .Property("resizeTextForBestFit", &T::resizeTextForBestFit, &T::resizeTextForBestFit)
         .ReadOnly("preferredWidth", &T::PreferredWidth)
         .ReadOnly("preferredHeight", &T::PreferredHeight);
+    Addable<engine::Text>();
 }
 
 }  // namespace host::bind

@@ -15,6 +15,7 @@ void Toggle(lua_State* L) {
         .ReadOnly("onValueChanged", [](T& t) { return ScriptEvent(t, t.onValueChanged); })
         .Method("SetIsOnWithoutNotify", &T::SetIsOnWithoutNotify)
         .Method("Press", &T::Press);
+    Addable<engine::Toggle>();
 }
 
 }  // namespace host::bind

@@ -16,6 +16,7 @@ void ToggleGroup(lua_State* L) {
         .Method("NotifyToggleOn", [](G& g, engine::Toggle& t) { g.NotifyToggleOn(&t); })
         .Method("RegisterToggle", [](G& g, engine::Toggle& t) { g.RegisterToggle(&t); })
         .Method("UnregisterToggle", [](G& g, engine::Toggle& t) { g.UnregisterToggle(&t); });
+    Addable<engine::ToggleGroup>();
 }
 
 }  // namespace host::bind
