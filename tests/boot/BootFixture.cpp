@@ -1,5 +1,7 @@
 #include "boot/BootFixture.h"
 
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include "boot/BootTypes.h"
@@ -57,9 +59,10 @@ void BootFixture::WriteBundles(const std::map<std::string, std::string>& uiTempl
     engine::AssetBundleManifest manifest;
     manifest.AddBundle("ui.ab");
     WriteOne(tmp.Path("pkg/AssetBundle/ui.ab"), "ui.ab", uiTemplates);
-    if (!charTemplates.empty()) {
-        manifest.AddBundle("character.ab");
-        WriteOne(tmp.Path("pkg/AssetBundle/character.ab"), "character.ab", charTemplates);
+    for (const auto& [name, json] : charTemplates) {
+        const std::string bundle = ResMgr::LowerAscii(name) + ".ab";
+        manifest.AddBundle(bundle);
+        WriteOne(tmp.Path("pkg/AssetBundle/" + bundle), bundle, {{name, json}});
     }
     std::string error;
     ASSERT_TRUE(engine::BundleWriter::ForManifest(manifest).Write(tmp.Path("pkg/AssetBundle/AssetBundle"), error)) << error;
@@ -87,6 +90,15 @@ std::map<std::string, std::string> BootFixture::StandardDialogs() {
         {"RepairDialogBox2", DialogTemplate("RepairDialogBox2", false, "restart")},
         {"NotReachableDialogBox", DialogTemplate("NotReachableDialogBox", false, "no network")},
     };
+}
+
+bool BootFixture::RunUntilReal(const std::function<bool()>& pred, double realSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        engine->RunFrames(1);
+    }
+    return true;
 }
 
 bool BootFixture::PressChild(engine::GameObject* dialog, const std::string& childName) {

@@ -2,6 +2,7 @@
 // BootFixture: a package and a writable directory in a TempDir, an engine on the virtual
 // clock, the UI root "Canvas", and helpers that write the UI and character bundles the
 // launcher and the dialogs load their templates from.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +24,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes ui.ab (and character.ab when chars is not empty) with these templates, and the
+    // Writes ui.ab with these templates, one on-demand bundle "<name lower-cased>.ab" per
+    // character template (the character bundle is not open before the hot update), and the
     // manifest listing them, into the package's AssetBundle directory.
     void WriteBundles(const std::map<std::string, std::string>& uiTemplates,
                       const std::map<std::string, std::string>& charTemplates = {});
@@ -34,6 +36,10 @@ protected:
     static std::map<std::string, std::string> StandardDialogs();
     // Presses the dialog's button by object name under the dialog.
     static bool PressChild(engine::GameObject* dialog, const std::string& childName);
+
+    // Runs frames until pred() holds or `realSeconds` of wall time passed: for waits on real
+    // peers (loopback servers, curl), which the virtual clock does not measure.
+    bool RunUntilReal(const std::function<bool()>& pred, double realSeconds = 20);
 
     engine::GameObject* canvas = nullptr;
     gh::test::LogCapture log;
