@@ -4,20 +4,26 @@
 #include <csignal>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "TerminalPresenter.h"
+#include "UrlPackage.h"
 #include "boot/AllTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/net/Reachability.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Profiler.h"
 #include "engine/platform/Settings.h"
 #include "engine/template/SceneLoader.h"
+#include "script/LuaMgr.h"
 
 using namespace engine;
 
@@ -44,14 +50,32 @@ bool HostApp::_SetUpPlatform() {
     }
     if (!Paths::PackageDirIsUrl() && Files::Exists(Paths::PackageFile(kSettingsFile)))
         Settings::Load(Paths::PackageFile(kSettingsFile));
+    if (!_ApplySettingOverrides()) return false;
+    Prefs::Open(Paths::WritableFile(kPrefsFile));
+    NetworkReachability reach = _options.reachability == "none"      ? NetworkReachability::NotReachable
+                                : _options.reachability == "carrier" ? NetworkReachability::ReachableViaCarrierDataNetwork
+                                                                     : NetworkReachability::ReachableViaLocalAreaNetwork;
+    Reachability::Set(reach);
+    return _ApplyPrefs();
+}
+
+bool HostApp::_ApplySettingOverrides() {
     for (const std::string& s : _options.settings) {
         if (!Settings::Override(s)) {
             Log::Errorf("gamehost: --setting wants KEY=VALUE, got \"{}\"", s);
             return false;
         }
     }
-    Prefs::Open(Paths::WritableFile(kPrefsFile));
-    return _ApplyPrefs();
+    return true;
+}
+
+// A package given as a URL is read through web requests: its settings (under the command
+// line's), its description and its boot scene.
+std::string HostApp::_UrlBootScene(Engine& engine) {
+    if (!UrlPackage::LoadSettings(engine) || !_ApplySettingOverrides()) return {};
+    std::string boot = _options.scene.empty() ? UrlPackage::BootSceneName(engine) : _options.scene;
+    if (!boot.empty()) UrlPackage::RegisterScene(engine, boot);
+    return boot;
 }
 
 // --pref KEY=VALUE stores an integer when VALUE is one, a string otherwise, as a script
@@ -76,10 +100,6 @@ bool HostApp::_ApplyPrefs() {
 
 std::string HostApp::_BootSceneName() const {
     if (!_options.scene.empty()) return _options.scene;
-    if (Paths::PackageDirIsUrl()) {
-        Log::Error("gamehost: a package given as a URL needs --scene to name its boot scene");
-        return {};
-    }
     std::string path = Paths::PackageFile(kPackageFile);
     auto text = Files::ReadAllText(path);
     if (!text) {
@@ -103,9 +123,13 @@ int HostApp::Run() {
     host::RegisterAllTypes();
     SceneLoader::Install();
     TerminalPresenter presenter;
-    presenter.Attach();
+    TerminalPresenter::Options po;
+    po.liveLine = ::isatty(STDOUT_FILENO) != 0;
+    po.interactive = po.liveLine && ::isatty(STDIN_FILENO) != 0;
+    po.answerYes = _options.answer != "no";
+    presenter.Attach(engine, po);
 
-    std::string boot = _BootSceneName();
+    std::string boot = Paths::PackageDirIsUrl() ? _UrlBootScene(engine) : _BootSceneName();
     if (boot.empty()) return 1;
     std::printf("gamehost: package %s, data %s, platform %s, boot scene \"%s\"\n", Paths::packageDataPath().c_str(),
                 Paths::persistentDataPath().c_str(), Platform::current().c_str(), boot.c_str());
@@ -114,6 +138,7 @@ int HostApp::Run() {
         return 1;
     }
 
+    if (!_options.traceFile.empty() && !Profiler::Start(_options.traceFile)) return 2;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     long frames = 0;
@@ -129,5 +154,8 @@ int HostApp::Run() {
     presenter.PrintSummary(frames, Time::time, why);
     presenter.Detach();
     Prefs::Save();
+    // The scripts go before the engine tears the scene down: no script runs during teardown.
+    host::LuaMgr::DestroyInstance();
+    if (!_options.traceFile.empty() && !Profiler::Stop()) return 1;
     return 0;
 }

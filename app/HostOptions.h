@@ -11,12 +11,15 @@ struct HostOptions {
     std::string scene;                // built-in scene to start instead of the boot scene
     std::string platform = "pc";      // "android", "ios" or "pc"
     std::string logFile;
+    std::string traceFile;            // Chrome trace of the run's profiler samples
     std::vector<std::string> prefs;     // KEY=VALUE, stored before start
     std::vector<std::string> settings;  // KEY=VALUE build-setting overrides
     bool virtualTime = false;
     std::optional<long> frames;       // stop after this many frames
     std::optional<double> seconds;    // stop after this much game time
     bool quiet = false;
+    std::string answer = "yes";         // how dialogs are answered without a terminal
+    std::string reachability = "lan";   // what the platform reports: lan, carrier or none
 };
 
 // Parses argv; on --help or an error prints to stdout/stderr and returns the exit code

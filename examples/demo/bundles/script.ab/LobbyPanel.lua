@@ -1,0 +1,42 @@
+-- The lobby panel's table. LuaBehaviour hands it gameObject, transform and one entry per
+-- control (Title, StartButton, Music, Volume, Footer), then forwards the panel's life events.
+local LobbyPanel = {}
+
+function LobbyPanel:Awake()
+    self.elapsed = 0
+    self.ticks = 0
+    print("LobbyPanel awake on " .. self.gameObject.name .. ", footer " .. self.Footer.name)
+end
+
+function LobbyPanel:Start()
+    self.Title.text = "Lobby - " .. LuaMgr.GetMD5("lobby"):sub(1, 8)
+    self.StartButton.onClick:AddListener(function()
+        self.clickedAt = self.elapsed
+        self.Title.text = "Starting..."
+        print("start button clicked after " .. string.format("%.2f", self.elapsed) .. " s")
+    end)
+    self.Music.onValueChanged:AddListener(function(on) print("music " .. (on and "on" or "off")) end)
+    self.Volume.onValueChanged:AddListener(function(v) print(string.format("volume %.1f", v)) end)
+end
+
+function LobbyPanel:Update(dt)
+    LuaProfiler.PushSample("LobbyPanel.Update")
+    self.elapsed = self.elapsed + dt
+    self.ticks = self.ticks + 1
+    if self.ticks == 2 then
+        self.Music.isOn = true
+        self.Volume.value = 0.8
+    elseif self.ticks == 4 then
+        self.StartButton:Press()
+    elseif self.clickedAt and self.elapsed - self.clickedAt >= 0.5 then
+        print("lobby done: " .. self.Title.text .. ", " .. self.ticks .. " updates; quitting")
+        Application.Quit()
+    end
+    LuaProfiler.PopSample()
+end
+
+function LobbyPanel:OnDestroy()
+    print("LobbyPanel destroyed")
+end
+
+return LobbyPanel
