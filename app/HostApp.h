@@ -4,6 +4,10 @@
 // process is asked to stop (SIGINT/SIGTERM).
 #include "HostOptions.h"
 
+namespace engine {
+class Engine;
+}
+
 class HostApp {
 public:
     explicit HostApp(HostOptions options) : _options(std::move(options)) {}
@@ -13,6 +17,8 @@ public:
 private:
     bool _SetUpPlatform();
     bool _ApplyPrefs();
+    bool _ApplySettingOverrides();
+    std::string _UrlBootScene(engine::Engine& engine);
     std::string _BootSceneName() const;
 
     HostOptions _options;

@@ -1,0 +1,99 @@
+#include "UrlPackage.h"
+
+#include <chrono>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/net/DownloadHandler.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Settings.h"
+#include "engine/template/SceneLoader.h"
+
+using namespace engine;
+
+std::optional<std::string> UrlPackage::Fetch(Engine& engine, const std::string& relative, std::string& error,
+                                             double timeoutSeconds) {
+    const std::string url = Paths::PackageFile(relative);
+    auto request = WebRequest::Get(url);
+    request->SendWebRequest();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!request->IsDone()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            request->Abort();
+            error = url + ": no answer";
+            return std::nullopt;
+        }
+        engine.RunFrames(1);
+    }
+    if (!request->Error().empty()) {
+        error = url + ": " + request->Error();
+        return std::nullopt;
+    }
+    return request->GetDownloadHandler()->Text();
+}
+
+bool UrlPackage::LoadSettings(Engine& engine) {
+    std::string error;
+    auto text = Fetch(engine, "settings.json", error);
+    if (!text) return true;  // a package without settings keeps the built-in defaults
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+        Log::Errorf("gamehost: {} is not a JSON object", Paths::PackageFile("settings.json"));
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it->is_string())
+            Settings::Override(it.key(), it->get<std::string>());
+        else if (it->is_number() || it->is_boolean())
+            Settings::Override(it.key(), it->dump());
+    }
+    return true;
+}
+
+std::string UrlPackage::BootSceneName(Engine& engine) {
+    std::string error;
+    auto text = Fetch(engine, "package.json", error);
+    if (!text) {
+        Log::Errorf("gamehost: cannot read the package description: {}", error);
+        return {};
+    }
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object() || !j.contains("bootScene") || !j["bootScene"].is_string()) {
+        Log::Errorf("gamehost: {} has no string \"bootScene\"", Paths::PackageFile("package.json"));
+        return {};
+    }
+    return j["bootScene"].get<std::string>();
+}
+
+bool UrlPackage::RegisterScene(Engine& engine, const std::string& name) {
+    if (SceneLoader::BuiltInScenePath(name).empty()) {
+        Log::Errorf("gamehost: \"{}\" is not a scene name", name);
+        return false;
+    }
+    const std::string relative = std::string(SceneLoader::kSceneFolder) + "/" + name + SceneLoader::kSceneSuffix;
+    std::string error;
+    auto text = Fetch(engine, relative, error);
+    if (!text) {
+        Log::Errorf("gamehost: cannot read the scene: {}", error);
+        return false;
+    }
+    const std::string source = Paths::PackageFile(relative);
+    SceneManager::RegisterSceneSource([name, source, text = std::move(*text)](const std::string& wanted, Scene&) {
+        if (wanted != name) return false;
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        try {
+            if (j.is_discarded()) throw std::runtime_error(source + ": not valid JSON");
+            SceneLoader::BuildObjects(j, source, nullptr);
+            return true;
+        } catch (const std::exception& e) {
+            Log::Errorf("Scene not loaded: {}", e.what());
+            return false;
+        }
+    });
+    return true;
+}
