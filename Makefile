@@ -1,8 +1,8 @@
 # Entry points for people and CI. Each target installs what it needs first.
 JOBS   ?= $(shell nproc)
 DEMO   := build/demo
-# The demo has no script that quits yet: stop after a few seconds of game time.
-DEMO_ARGS ?= --seconds 3
+# The demo's scripts quit on their own; the limit only guards against a stuck run.
+DEMO_ARGS ?= --seconds 60
 .PHONY: deps run test bench release clean
 
 deps:

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the demo package with gamepack and runs gamehost on it.
-# Usage: examples/demo/run.sh BUILD_DIR OUT_DIR
+# Runs the demo end to end: builds the package (resource version 1.0.1) and the update 1.0.2,
+# publishes 1.0.2 on a local update server (gamepack serve on 127.0.0.1:8888, base URL
+# http://127.0.0.1:8888/app, as the package's update.json says), starts gamehost on the
+# package with a fresh writable directory (first install, server check, download, install,
+# then the scripts of 1.0.2), and stops the server at the end.
+# Usage: examples/demo/run.sh BUILD_DIR OUT_DIR [gamehost options...]
 #   BUILD_DIR  a CMake build directory holding tools/gamepack/gamepack and app/gamehost
-#   OUT_DIR    where the package (OUT_DIR/package) and the writable data (OUT_DIR/data) go
-# Extra arguments after OUT_DIR are passed to gamehost.
+#   OUT_DIR    where the packages, the server directory and the writable data (OUT_DIR/data) go
+# Environment: DEMO_PORT (default 8888) must match the package's update base URL.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -13,24 +17,59 @@ fi
 build_dir=$1
 out_dir=$2
 shift 2
+port=${DEMO_PORT:-8888}
 
 demo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 gamepack="$build_dir/tools/gamepack/gamepack"
 gamehost="$build_dir/app/gamehost"
-
-if [ ! -x "$gamepack" ]; then
-  echo "run.sh: no gamepack binary at $gamepack (build the project first)" >&2
-  exit 1
-fi
+for tool in "$gamepack" "$gamehost"; do
+  if [ ! -x "$tool" ]; then
+    echo "run.sh: no $(basename "$tool") binary at $tool (build the project first)" >&2
+    exit 1
+  fi
+done
 
 mkdir -p "$out_dir"
-"$gamepack" build "$demo_dir" "$out_dir/package"
-echo "run.sh: package built in $out_dir/package"
+out_dir=$(cd "$out_dir" && pwd)
 
-if [ ! -x "$gamehost" ]; then
-  echo "run.sh: no gamehost binary at $gamehost yet; the package is built but cannot be run" >&2
-  exit 1
-fi
+# The package as shipped: resource version 1.0.1.
+"$gamepack" build "$demo_dir" "$out_dir/package" --res-ver 1.0.1
+echo "run.sh: package 1.0.1 built in $out_dir/package"
 
+# Resource version 1.0.2: the same sources with update-1.0.2/ laid over them.
+src2="$out_dir/src-1.0.2"
+rm -rf "$src2"
+mkdir -p "$src2"
+cp -R "$demo_dir/bundles" "$demo_dir/files" "$demo_dir/scenes" "$demo_dir/package.json" "$src2/"
+cp -R "$demo_dir/update-1.0.2/bundles/." "$src2/bundles/"
+"$gamepack" build "$src2" "$out_dir/package-1.0.2" --res-ver 1.0.2
+rm -rf "$out_dir/server"
+"$gamepack" publish "$out_dir/package-1.0.2" "$out_dir/server" --platform pc
+echo "run.sh: resource version 1.0.2 published in $out_dir/server"
+
+"$gamepack" serve "$out_dir/server" --port "$port" --mount /app &
+server_pid=$!
+stop_server() {
+  if kill -0 "$server_pid" 2>/dev/null; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap stop_server EXIT
+for _ in $(seq 1 100); do
+  if curl -fsS -o /dev/null "http://127.0.0.1:$port/app/update.json" 2>/dev/null; then break; fi
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "run.sh: the update server did not start (is port $port free?)" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+echo "run.sh: update server on http://127.0.0.1:$port/app"
+
+# A fresh device: nothing installed yet.
+rm -rf "$out_dir/data"
 mkdir -p "$out_dir/data"
-exec "$gamehost" --package "$out_dir/package" --data "$out_dir/data" "$@"
+status=0
+"$gamehost" --package "$out_dir/package" --data "$out_dir/data" "$@" || status=$?
+stop_server
+exit "$status"

@@ -136,7 +136,8 @@ engine::FrameTask Launch::Go() {
     // 1. Channel configuration: kept for the channel bridge; a missing file is no message.
     {
         std::optional<std::string> channel;
-        co_await ReadText(engine::Paths::PackageFile(kChannelFile), channel);
+        const std::string path = engine::Paths::PackageFile(kChannelFile);
+        co_await ReadText(path, channel);
         _channelConfig = std::move(channel);
     }
 
