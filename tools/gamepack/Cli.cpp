@@ -1,17 +1,56 @@
 #include "Cli.h"
 
+#include <csignal>
 #include <ostream>
+
+#include <pthread.h>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "BuildError.h"
+#include "DevServer.h"
+#include "Publisher.h"
 #include "Inspector.h"
 #include "KnownTypes.h"
 #include "PackageBuilder.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 namespace gamepack {
+
+namespace {
+
+// Serves until SIGINT or SIGTERM. The signals are blocked before the server's threads start,
+// so they inherit the mask and the signal is taken here by sigwait.
+int Serve(const std::string& dir, const std::string& mount, int port, std::ostream& out, std::ostream& err) {
+    if (!engine::Files::DirectoryExists(dir)) {
+        err << "gamepack: error: " << dir << ": not a directory\n";
+        return 1;
+    }
+    sigset_t stopSignals, previous;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+    int result = 0;
+    {
+        DevServer server(dir, mount);
+        if (!server.Start(port)) {
+            err << "gamepack: error: cannot listen on 127.0.0.1:" << port << "\n";
+            result = 1;
+        } else {
+            out << fmt::format("serving {} on http://127.0.0.1:{}{}\n", dir, server.Port(), mount) << std::flush;
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            server.Stop();
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result;
+}
+
+}  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"gamepack: builds game packages from a source tree and shows what package files hold", "gamepack"};
@@ -31,8 +70,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     inspect->add_option("--as", as, "the file's kind: auto, bundle, filelist or localdata")
         ->check(CLI::IsMember({"auto", "bundle", "filelist", "localdata"}));
 
-    if (!args.empty() && !args[0].empty() && args[0][0] != '-' && args[0] != "build" && args[0] != "inspect") {
-        err << "gamepack: unknown command '" << args[0] << "'; the commands are build and inspect (see --help)\n";
+    std::string package, serverDir, platform, mount = "/";
+    int port = 8888;
+    CLI::App* publish = app.add_subcommand("publish", "Lay out an update server directory DIR for the package's version");
+    publish->add_option("PACKAGE", package, "a package directory built by gamepack build")->required();
+    publish->add_option("DIR", serverDir, "update server directory: DIR/update.json, DIR/<resVer>/<platform>/")->required();
+    publish->add_option("--platform", platform, "the platform folder")->required()->check(CLI::IsMember({"android", "ios", "pc"}));
+
+    CLI::App* serve = app.add_subcommand("serve", "Serve DIR over HTTP on 127.0.0.1 (byte ranges) until interrupted");
+    serve->add_option("DIR", serverDir, "the directory to serve")->required();
+    serve->add_option("--port", port, "TCP port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
+    serve->add_option("--mount", mount, "URL path under which DIR appears (default /)");
+
+    const bool known = !args.empty() && (args[0] == "build" || args[0] == "inspect" || args[0] == "publish" || args[0] == "serve");
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !known) {
+        err << "gamepack: unknown command '" << args[0] << "'; the commands are build, inspect, publish and serve (see --help)\n";
         return 2;
     }
     // CLI11 wants argv-style input; its parse of a vector expects the arguments reversed.
@@ -65,6 +117,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                s.bundles.size(), s.assetCount, s.fileCount, s.sceneCount);
             return 0;
         }
+        if (*publish) {
+            PublishSummary p = Publisher::Publish(package, serverDir, platform);
+            out << fmt::format("published {} for {}: {} files, {} bytes in {}\n", p.resVer, platform, p.fileCount,
+                               p.byteCount, p.versionDir);
+            return 0;
+        }
+        if (*serve) return Serve(serverDir, mount, port, out, err);
         if (*inspect) {
             FileKind kind = FileKind::Auto;
             Inspector::ParseKind(as, kind);

@@ -1,0 +1,245 @@
+// UpdateDownload: version rules, progress display, the server check and the hand-over.
+// The install and resource update flow is in UpdateInstall.cpp.
+#include "update/UpdateDownload.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "boot/DialogBox.h"
+#include "boot/Strings.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/net/WebRequest.h"
+#include "engine/net/WebRequestAsyncOperation.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "res/ResMgr.h"
+#include "script/LuaMgr.h"
+#include "update/HttpDownload.h"
+
+namespace host {
+
+using engine::FrameTask;
+using engine::Log;
+
+namespace {
+
+std::vector<std::string_view> SplitDots(std::string_view s) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = s.find('.', start);
+        parts.push_back(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+bool ParsePart(std::string_view part, std::int32_t& out) {
+    if (part.empty()) return false;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return ec == std::errc() && end == part.data() + part.size();
+}
+
+constexpr float kPerMiB = 9.536743e-7f;
+constexpr float kPerKiB = 0.0009765625f;
+
+}  // namespace
+
+bool UpdateDownload::VerifyVersion(const std::string& localVer, const std::string& serverVer) {
+    auto local = SplitDots(localVer);
+    auto server = SplitDots(serverVer);
+    if (local.size() != 3 || server.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        std::int32_t l = 0, s = 0;
+        if (!ParsePart(local[i], l) || !ParsePart(server[i], s)) {
+            Log::Error(fmt::format("VerifyVersion: \"{}\" or \"{}\" has a part that is not a number; not newer",
+                                   localVer, serverVer));
+            return false;
+        }
+        if (s < l) return false;
+        if (s > l) return true;
+    }
+    return false;
+}
+
+bool UpdateDownload::HasNonNumericPart(const std::string& ver) {
+    for (std::string_view part : SplitDots(ver)) {
+        std::int32_t v = 0;
+        if (!ParsePart(part, v)) return true;
+    }
+    return false;
+}
+
+std::string UpdateDownload::FormatDownloadSize(int downloadSize, int downloadMaxSize) {
+    float size = static_cast<float>(downloadSize);
+    float max = static_cast<float>(downloadMaxSize);
+    if (downloadMaxSize >= 1048576) return fmt::format("{:.2f}MB/{:.2f}MB", size * kPerMiB, max * kPerMiB);
+    return fmt::format("{:.2f}KB/{:.2f}KB", size * kPerKiB, max * kPerKiB);
+}
+
+std::string UpdateDownload::FormatTotalSize(int bytes) {
+    float v = static_cast<float>(bytes);
+    if (bytes >= 1048576) return fmt::format("{:.2f}MB", v * kPerMiB);
+    return fmt::format("{:.2f}KB", v * kPerKiB);
+}
+
+std::string UpdateDownload::PlatformFolder() {
+    if (engine::Platform::IsAndroid()) return "android";
+    if (engine::Platform::IsIos()) return "ios";
+    return "pc";
+}
+
+void UpdateDownload::_SetText(const engine::ObjectRef<engine::Text>& text, const std::string& value) {
+    if (engine::Text* t = text.Get()) t->SetText(value);
+}
+
+void UpdateDownload::SetProgress(float v) {
+    if (engine::Slider* s = slider.Get()) s->SetValue(v);
+    _SetText(percent, fmt::format("{}%", static_cast<int>(std::ceil(v * 100.0f))));
+}
+
+void UpdateDownload::SetDownloadProgress(int downloadSize, int downloadMaxSize) {
+    _SetText(downloadString, FormatDownloadSize(downloadSize, downloadMaxSize));
+    float ratio = downloadMaxSize > 0 ? static_cast<float>(downloadSize) / static_cast<float>(downloadMaxSize) : 0.0f;
+    float shown = ratio;
+    if (engine::Slider* s = slider.Get()) {
+        s->SetValue(ratio);
+        shown = s->GetValue();  // after the slider's own clamping
+    }
+    _SetText(percent, fmt::format("{}%", static_cast<int>(std::floor(shown * 100.0f))));
+}
+
+void UpdateDownload::Start() {
+    HttpDownload::Init();
+    StartTask(CheckInstall());
+}
+
+FrameTask UpdateDownload::_ReadAll(std::string path, std::optional<Bytes>& out) {
+    out.reset();
+    if (path.find("://") == std::string::npos) {
+        out = engine::Files::ReadAllBytes(path);
+        co_return;
+    }
+    auto request = engine::WebRequest::Get(path);
+    co_await request->SendWebRequest();
+    if (request->IsNetworkError() || request->IsHttpError()) co_return;
+    out = request->GetDownloadHandler()->Data();
+}
+
+FrameTask UpdateDownload::CheckUpdate() {
+    _SetText(loadString, Strings::Current().checkapp);
+    SetProgress(0);
+
+    const std::string path = ResMgr::GetFilePath(UpdateFilename);
+    std::optional<Bytes> text;
+    co_await _ReadAll(path, text);
+    std::string error = "it cannot be read";
+    std::optional<UpdateInfo> parsed;
+    if (text) parsed = UpdateInfo::Parse(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), error);
+    if (!parsed) {
+        Log::Error(fmt::format("The local manifest {} is not usable ({}); the game starts on the data at hand", path, error));
+        Finish();
+        co_return;
+    }
+    const UpdateInfo local = *parsed;
+
+    const bool testMode = engine::Prefs::HasKey("TestUpdate");
+    std::string base;
+    if (testMode) {
+        engine::Prefs::DeleteKey("TestUpdate");
+        base = local.testUpdateUrl;
+        Log::Info("test update url : " + base);
+    } else {
+        base = local.updateUrl;
+        Log::Info("update url : " + base);
+    }
+    engine::ObjectRef<UpdateDownload> self(this);
+    co_await HttpDownload::_Download(base + "/" + UpdateFilename, [self, local, base](std::optional<Bytes> bytes) {
+        UpdateDownload* me = self.Get();
+        if (!me) return;
+        if (bytes) {
+            me->VerifyServerVersion(local.resVer, base, *bytes);
+            return;
+        }
+        // No answer: the second base, in test mode as well.
+        me->StartTask(me->CheckUpdateUrl2(local.resVer, local.updateUrl2));
+    });
+}
+
+FrameTask UpdateDownload::CheckUpdateUrl2(std::string resVer, std::string updateUrl) {
+    Log::Info("update url : " + updateUrl);
+    engine::ObjectRef<UpdateDownload> self(this);
+    co_await HttpDownload::_Download(updateUrl + "/" + UpdateFilename, [self, resVer, updateUrl](std::optional<Bytes> bytes) {
+        UpdateDownload* me = self.Get();
+        if (!me) return;
+        if (!bytes) {
+            me->Finish();
+            return;
+        }
+        me->VerifyServerVersion(resVer, updateUrl, *bytes);
+    });
+}
+
+void UpdateDownload::VerifyServerVersion(const std::string& resVer, const std::string& updateUrl, const Bytes& buf) {
+    std::string error;
+    auto server = UpdateInfo::Parse(std::string_view(reinterpret_cast<const char*>(buf.data()), buf.size()), error);
+    if (!server) {
+        Log::Error(fmt::format("The server manifest from {} is not usable ({}); the game starts on the data at hand",
+                               updateUrl, error));
+        Finish();
+        return;
+    }
+    Log::Info(fmt::format("Local App Ver:{0}\tServer App Ver:{1}", ResMgr::appVer(), server->appVer));
+    SetProgress(1);
+    if (HasNonNumericPart(server->appVer) || HasNonNumericPart(server->resVer)) {
+        Log::Error(fmt::format("The server manifest from {} has a version part that is not a number (appVer \"{}\", "
+                               "resVer \"{}\"); the game starts on the data at hand",
+                               updateUrl, server->appVer, server->resVer));
+        Finish();
+        return;
+    }
+    if (VerifyVersion(ResMgr::appVer(), server->appVer)) {
+        auto quit = [] { _Quit(); };
+        const std::string& content = Strings::Current().needupdateapp;
+        if (prompts.appOutdated)
+            prompts.appOutdated(content, quit);
+        else
+            DialogBox::Show(content, DialogBox::Callback(quit));
+        return;
+    }
+    if (VerifyVersion(resVer, server->resVer)) {
+        _SetText(loadString, Strings::Current().checkres);
+        SetProgress(0);
+        StartTask(CheckResUpdate(updateUrl, *server));
+        return;
+    }
+    Finish();
+}
+
+void UpdateDownload::_Quit() {
+    Log::Info("UpdateDownload: quitting the app");
+    if (engine::Engine* e = engine::Engine::Current()) e->RequestQuit();
+}
+
+void UpdateDownload::Finish() {
+    if (_finished) return;
+    _finished = true;
+    engine::Destroy(GetGameObject());
+    if (handOver) {
+        handOver();
+        return;
+    }
+    ResMgr::Inst().Init();
+    LuaMgr::workDir = "luanew";
+    LuaMgr::Inst().Init("Main");
+}
+
+}  // namespace host

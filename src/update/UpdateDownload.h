@@ -1,0 +1,138 @@
+#pragma once
+// UpdateDownload: the update screen's component, the hot-update controller. From its first
+// frame it installs the packaged bundles when the writable directory lacks them or the
+// package is newer, checks the server manifest (update base URL, then the second one), and
+// ends in one of three ways: a newer app is required (dialog, then quit), a newer resource
+// set is downloaded (verified, resumable, one file after another) and installed, or nothing
+// is newer. Every way that does not quit ends in Finish, which destroys the screen and hands
+// over to the resource manager and the scripts.
+//
+// Robustness rules of this implementation:
+// - Every file-list name is checked (Files::SafeRelativePath) before it becomes a path. A bad
+//   name in the packaged list is logged and skipped; a bad name, or any damage, in the server
+//   list installs nothing and the game starts on the data at hand.
+// - A server manifest that is not JSON, or whose appVer or resVer has a part that is not a
+//   number, is logged and the game starts on the data at hand. A missing answer in test mode
+//   falls back to the second base, as in normal mode.
+// - A missing local file list during a package refresh reads as empty; a missing "Icon.png"
+//   is logged and skipped; nested names work for every copy.
+// - Manifest, file list and every installed file are written to a temporary name and renamed
+//   into place; bundles go first, then the file list, then the manifest, so a kill at any
+//   moment leaves a set the next start completes.
+//
+// Ownership: the screen's scene object owns the component and its frame tasks; download
+// callbacks hold it by handle and do nothing once it is gone.
+// Threading: main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/ObjectRef.h"
+#include "update/FileVerInfo.h"
+#include "update/UpdateInfo.h"
+
+namespace engine {
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace host {
+
+class UpdateDownload : public engine::Component {
+public:
+    using UpdateInfo = host::UpdateInfo;
+    using Bytes = std::vector<std::uint8_t>;
+
+    static inline const std::string UpdateFilename = "update.json";
+
+    // Wired in the "UpdateDownload" template.
+    engine::ObjectRef<engine::Slider> slider;
+    engine::ObjectRef<engine::Text> loadString;
+    engine::ObjectRef<engine::Text> percent;
+    engine::ObjectRef<engine::Text> downloadString;
+
+    // Set by the launcher: the package carries newer resources than the writable directory.
+    static inline bool NeedInstall = false;
+
+    // True when serverVer ("a.b.c", decimal parts compared numerically from the left) is
+    // strictly newer than localVer. Not three parts: false. A part that is not a number
+    // (or does not fit 32 bits): false, with an error in the log.
+    static bool VerifyVersion(const std::string& localVer, const std::string& serverVer);
+    // True when some dot-separated part of ver is not a decimal number.
+    static bool HasNonNumericPart(const std::string& ver);
+    // "{0:F2}MB/{1:F2}MB" when total >= 1048576, else "{0:F2}KB/{1:F2}KB".
+    static std::string FormatDownloadSize(int downloadSize, int downloadMaxSize);
+    // The total alone, by the same unit rule ("3.00MB").
+    static std::string FormatTotalSize(int bytes);
+    // "android", "ios" or "pc" for the running platform.
+    static std::string PlatformFolder();
+
+    // Replaces the hand-over Finish makes (ResMgr::Init, LuaMgr::Init("Main")); tests and
+    // tools that run the update alone set it. Empty: the real hand-over.
+    static inline std::function<void()> handOver;
+    // How the screen asks the user; empty members show the DialogBox templates.
+    struct Prompts {
+        std::function<void(const std::string& content, std::function<void()> onOk)> appOutdated;
+        std::function<void(const std::string& content, std::function<void(bool)> onAnswer)> confirmDownload;
+    };
+    static inline Prompts prompts;
+
+    // Read-only views for presenters.
+    const std::vector<FileVerInfo>& NeedDownFiles() const { return needDownFiles; }
+    int DownloadCurrSize() const { return downloadCurrSize; }
+    int DownloadMaxSize() const { return downloadMaxSize; }
+    bool IsFinished() const { return _finished; }
+
+    const char* TypeName() const override { return "UpdateDownload"; }
+
+protected:
+    void Start() override;
+
+private:
+    friend struct UpdateDownloadTestPeer;
+    using InfoPtr = std::shared_ptr<const UpdateInfo>;
+    using BufPtr = std::shared_ptr<const Bytes>;
+
+    // Progress display.
+    void SetProgress(float v);
+    void SetDownloadProgress(int downloadSize, int downloadMaxSize);
+    void _SetText(const engine::ObjectRef<engine::Text>& text, const std::string& value);
+
+    // Server check.
+    engine::FrameTask CheckUpdate();
+    engine::FrameTask CheckUpdateUrl2(std::string resVer, std::string updateUrl);
+    void VerifyServerVersion(const std::string& resVer, const std::string& updateUrl, const Bytes& buf);
+
+    // File lists.
+    void CompareVersion(const FileVerInfo::Map& localFileList, const FileVerInfo::Map& serverFileList);
+
+    // Install and update flow.
+    engine::FrameTask CheckInstall();
+    engine::FrameTask _CopyFromPackage(std::vector<FileVerInfo> entries);
+    engine::FrameTask _CopyIcon();
+    engine::FrameTask CheckResUpdate(std::string updateUrl, UpdateInfo serverUpdateInfo);
+    void DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateInfo);
+    void InstallToLocal(const Bytes& serverFileListBuf, const UpdateInfo& serverUpdateInfo);
+    // Recursive copy of the download directory, markers left out; false when a copy failed.
+    static bool CopyDirectory(const std::string& sourceDirectory, const std::string& destDirectory);
+    static bool CopyFile(const std::string& sourceDirectory, const std::string& destDirectory);
+    void Finish();
+    static void _Quit();
+
+    // Reads a file of the data roots: a path with "://" through a web request, others from
+    // disk. Nullopt (nothing logged) when it cannot be read.
+    static engine::FrameTask _ReadAll(std::string path, std::optional<Bytes>& out);
+
+    std::vector<FileVerInfo> needDownFiles;
+    bool needUpdateLocalFileList = false;
+    std::int32_t downloadCurrSize = 0;
+    std::int32_t downloadMaxSize = 0;
+    bool _finished = false;
+};
+
+}  // namespace host

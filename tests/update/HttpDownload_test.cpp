@@ -1,0 +1,272 @@
+#include "update/HttpDownload.h"
+
+#include <gtest/gtest.h>
+
+#include "UpdateTestSupport.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Files.h"
+
+using engine::Files;
+using host::HttpDownload;
+using namespace updtest;
+
+namespace {
+
+class HttpDownloadTest : public ::testing::Test, public UpdateFixture {
+protected:
+    void SetUp() override {
+        HttpDownload::Init();
+        HttpDownload::downloadUrl = server.Url("/res/AssetBundle");
+    }
+
+    // Runs one verified download to its completion; returns the bytes it delivered.
+    std::optional<Bytes> Fetch(const std::string& name, const Bytes& content, std::vector<int>* progress = nullptr) {
+        std::optional<Bytes> got;
+        bool done = false;
+        HttpDownload::Download(
+            name, Md5(content), static_cast<int>(content.size()),
+            [&](std::optional<Bytes> b) {
+                got = std::move(b);
+                done = true;
+            },
+            [&](int n) {
+                if (progress) progress->push_back(n);
+            });
+        EXPECT_TRUE(Pump([&] { return done; })) << Logs().Dump();
+        return got;
+    }
+
+    FaultServer server;
+};
+
+TEST_F(HttpDownloadTest, MarkerPathsDropTheExtensionAndKeepTheDirectory) {
+    const std::string d = HttpDownload::downloadDir;
+    EXPECT_EQ(d, WritableDir() + "/temp/");
+    struct Case {
+        const char* name;
+        std::string data, marker;
+    };
+    const Case cases[] = {
+        {"a.ab", d + "a.ab", d + "a.dc"},
+        {"a.txt", d + "a.txt", d + "a.dc"},  // shares a.ab's marker
+        {"sub/dir/x.y.ab", d + "sub/dir/x.y.ab", d + "sub/dir/x.y.dc"},
+        {"noext", d + "noext", d + "noext.dc"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HttpDownload::DataFilePath(c.name), c.data) << c.name;
+        EXPECT_EQ(HttpDownload::MarkerPath(c.name), c.marker) << c.name;
+    }
+}
+
+TEST_F(HttpDownloadTest, MarkerHoldsTheDigestAsOneLengthPrefixedString) {
+    const std::string digest = Md5("x");
+    const std::string path = HttpDownload::MarkerPath("a.ab");
+    ASSERT_TRUE(HttpDownload::WriteMarker(path, digest));
+    auto raw = Files::ReadAllBytes(path);
+    ASSERT_TRUE(raw);
+    ASSERT_EQ(raw->size(), 33u);
+    EXPECT_EQ((*raw)[0], 32);
+    EXPECT_EQ(std::string(raw->begin() + 1, raw->end()), digest);
+    EXPECT_EQ(HttpDownload::ReadMarker(path), digest);
+
+    Files::WriteAllBytesAtomic(path, Bytes{40, 'a'});  // claims 40 bytes, holds 1
+    EXPECT_EQ(HttpDownload::ReadMarker(path), std::nullopt);
+    EXPECT_EQ(HttpDownload::ReadMarker(HttpDownload::MarkerPath("missing.ab")), std::nullopt);
+}
+
+TEST_F(HttpDownloadTest, WholeFileFetchDeliversOnePiecePerFrame) {
+    const Bytes body = Content(1000, 1);
+    server.Put("/m.json", body);
+    std::optional<Bytes> got;
+    bool called = false;
+    int calls = 0;
+    HttpDownload::Download(server.Url("/m.json"), [&](std::optional<Bytes> b) {
+        got = std::move(b);
+        called = true;
+        ++calls;
+    });
+    const int startFrame = engine::Time::frameCount;
+    ASSERT_TRUE(Pump([&] { return called; }));
+    // 1000 bytes are four pieces of 256 at most: the last one is appended three frames later.
+    EXPECT_GE(engine::Time::frameCount - startFrame, 3);
+    EXPECT_EQ(got, body);
+    Engine().RunFrames(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HttpDownloadTest, WholeFileFetchGivesNothingForFailuresAndEmptyBodies) {
+    server.Put("/empty", std::string_view(""));
+    server.Put("/broken", std::string_view("x"), Fault{.failFirst = 100});
+    const std::string refused = fmt::format("http://127.0.0.1:{}/x", UnusedPort());
+    struct Case {
+        std::string url;
+        bool warns;
+    };
+    const Case cases[] = {{server.Url("/empty"), false}, {server.Url("/missing"), true},
+                          {server.Url("/broken"), true}, {refused, true}};
+    for (const Case& c : cases) {
+        Logs().Clear();
+        bool called = false;
+        std::optional<Bytes> got = Bytes{1};
+        HttpDownload::Download(c.url, [&](std::optional<Bytes> b) {
+            got = std::move(b);
+            called = true;
+        });
+        ASSERT_TRUE(Pump([&] { return called; })) << c.url;
+        EXPECT_EQ(got, std::nullopt) << c.url;
+        EXPECT_EQ(Logs().Contains("下载失败：" + c.url + " Exception:", engine::LogType::Warning), c.warns) << c.url;
+    }
+}
+
+TEST_F(HttpDownloadTest, FreshDownloadAsksFromZeroAndLeavesDataAndMarker) {
+    const Bytes content = Content(20000, 2);
+    server.Put("/res/AssetBundle/sub/ui.ab", content);
+    auto got = Fetch("sub/ui.ab", content);
+    EXPECT_EQ(got, content);
+    auto reqs = server.RequestsFor("/res/AssetBundle/sub/ui.ab");
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].range, "bytes=0-");
+    EXPECT_EQ(Files::ReadAllBytes(HttpDownload::DataFilePath("sub/ui.ab")), content);
+    EXPECT_EQ(HttpDownload::ReadMarker(HttpDownload::MarkerPath("sub/ui.ab")), Md5(content));
+    EXPECT_TRUE(Logs().Contains("download : " + server.Url("/res/AssetBundle/sub/ui.ab"), engine::LogType::Log));
+}
+
+TEST_F(HttpDownloadTest, PartialFileWithItsMarkerResumesFromTheBytesOnDisk) {
+    const Bytes content = Content(50000, 3);
+    server.Put("/res/AssetBundle/a.ab", content);
+    Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 12345));
+    HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
+    std::vector<int> progress;
+    EXPECT_EQ(Fetch("a.ab", content, &progress), content);
+    auto reqs = server.RequestsFor("/res/AssetBundle/a.ab");
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].range, "bytes=12345-");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_GE(progress.front(), 12345);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+TEST_F(HttpDownloadTest, DataFileWithoutItsMarkerRestartsAndGetsNoMarker) {
+    const Bytes content = Content(8000, 4);
+    server.Put("/res/AssetBundle/a.ab", content);
+    struct Case {
+        const char* what;
+        std::optional<std::string> marker;
+    };
+    const Case cases[] = {{"other digest", Md5("other")}, {"no marker", std::nullopt}};
+    for (const Case& c : cases) {
+        server.ClearRequests();
+        Files::DeleteDirectory(HttpDownload::downloadDir);
+        Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 100));
+        if (c.marker) HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), *c.marker);
+        EXPECT_EQ(Fetch("a.ab", content), content) << c.what;
+        auto reqs = server.RequestsFor("/res/AssetBundle/a.ab");
+        ASSERT_EQ(reqs.size(), 1u) << c.what;
+        EXPECT_EQ(reqs[0].range, "bytes=0-") << c.what;
+        EXPECT_EQ(HttpDownload::ReadMarker(HttpDownload::MarkerPath("a.ab")), c.marker) << c.what;
+    }
+}
+
+TEST_F(HttpDownloadTest, CompleteFileOnDiskIsVerifiedWithoutARequest) {
+    const Bytes empty;
+    Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("zero.ab"), empty);
+    EXPECT_EQ(Fetch("zero.ab", empty), empty);
+    const Bytes content = Content(3000, 5);
+    Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("full.ab"), content);
+    HttpDownload::WriteMarker(HttpDownload::MarkerPath("full.ab"), Md5(content));
+    EXPECT_EQ(Fetch("full.ab", content), content);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpDownloadTest, CutTransferResumesWhereTheBytesOnDiskEnd) {
+    const Bytes content = Content(200000, 6);
+    server.Put("/res/AssetBundle/big.ab", content, Fault{.cutFirst = 1, .cutAt = 100000});
+    EXPECT_EQ(Fetch("big.ab", content), content);
+    auto reqs = server.RequestsFor("/res/AssetBundle/big.ab");
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].range, "bytes=0-");
+    EXPECT_EQ(reqs[1].range, "bytes=100000-");
+    EXPECT_TRUE(Logs().Contains("download myRequestState.failed : " + server.Url("/res/AssetBundle/big.ab")));
+}
+
+TEST_F(HttpDownloadTest, ServerIgnoringRangeFailsTheDigestAndStartsOverFromZero) {
+    const Bytes content = Content(10000, 7);
+    server.Put("/res/AssetBundle/a.ab", content, Fault{.ignoreRange = true});
+    Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 4000));
+    HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
+    EXPECT_EQ(Fetch("a.ab", content), content);
+    auto reqs = server.RequestsFor("/res/AssetBundle/a.ab");
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].range, "bytes=4000-");
+    EXPECT_EQ(reqs[1].range, "bytes=0-");
+    EXPECT_TRUE(Logs().Contains("md5 error src="));
+}
+
+TEST_F(HttpDownloadTest, WrongBodyIsDeletedAndFetchedAgain) {
+    const Bytes content = Content(5000, 8);
+    server.Put("/res/AssetBundle/a.ab", content, Fault{.wrongBodyFirst = 1});
+    EXPECT_EQ(Fetch("a.ab", content), content);
+    EXPECT_EQ(server.RequestsFor("/res/AssetBundle/a.ab").size(), 2u);
+    EXPECT_TRUE(Logs().Contains(fmt::format("download {} md5 error src=", HttpDownload::DataFilePath("a.ab"))));
+    EXPECT_TRUE(Logs().Contains("ser=" + Md5(content)));
+}
+
+TEST_F(HttpDownloadTest, HttpErrorStatusLogsTheStatusAndRetries) {
+    const Bytes content = Content(500, 9);
+    server.Put("/res/AssetBundle/a.ab", content, Fault{.failFirst = 2});
+    EXPECT_EQ(Fetch("a.ab", content), content);
+    EXPECT_EQ(server.RequestsFor("/res/AssetBundle/a.ab").size(), 3u);
+    EXPECT_TRUE(Logs().Contains("StatusCode:ProtocolError", engine::LogType::Error));
+    EXPECT_TRUE(Logs().Contains("Status Code : 500", engine::LogType::Error));
+    EXPECT_TRUE(Logs().Contains("This program is expected to throw WebException on successful run.\n\nException Message :"));
+}
+
+TEST_F(HttpDownloadTest, UnreachableServerRetriesEveryFixedStepAndProgressStays) {
+    HttpDownload::downloadUrl = fmt::format("http://127.0.0.1:{}/res", UnusedPort());
+    const Bytes content = Content(4000, 10);
+    Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 1000));
+    HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
+    std::vector<int> progress;
+    bool done = false;
+    HttpDownload::Download(
+        "a.ab", Md5(content), 4000, [&](std::optional<Bytes>) { done = true; }, [&](int n) { progress.push_back(n); });
+    ASSERT_TRUE(Pump([&] { return Logs().CountContaining("download myRequestState.failed") >= 4; }));
+    EXPECT_FALSE(done);
+    ASSERT_FALSE(progress.empty());
+    for (int p : progress) EXPECT_EQ(p, 1000);
+    EXPECT_TRUE(Logs().Contains("StatusCode:ConnectFailure", engine::LogType::Error));
+    EXPECT_EQ(Files::FileLength(HttpDownload::DataFilePath("a.ab")), 1000);
+}
+
+TEST_F(HttpDownloadTest, CallbackErrorIsLoggedWithoutFetchingAgain) {
+    const Bytes content = Content(700, 11);
+    server.Put("/res/AssetBundle/a.ab", content);
+    int calls = 0;
+    HttpDownload::Download(
+        "a.ab", Md5(content), 700,
+        [&](std::optional<Bytes>) {
+            ++calls;
+            throw std::runtime_error("boom in the caller");
+        },
+        [](int) {});
+    ASSERT_TRUE(Pump([&] { return calls > 0; }));
+    Engine().RunFrames(10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(Logs().Contains("boom in the caller", engine::LogType::Exception));
+}
+
+TEST_F(HttpDownloadTest, UnsafeNamesAreRefusedBeforeTouchingTheDisk) {
+    for (const char* name : {"../escape.ab", "/abs.ab", "a\\b.ab", "sub/../../x.ab"}) {
+        HttpDownload::Download(name, Md5("x"), 1, [](std::optional<Bytes>) {}, [](int) {});
+        EXPECT_TRUE(Logs().Contains("refused the file name", engine::LogType::Error)) << name;
+        Logs().Clear();
+    }
+    Engine().RunFrames(5);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(Dir().Exists("writable/escape.ab"));
+    EXPECT_FALSE(Dir().Exists("escape.ab"));
+    EXPECT_TRUE(Files::ListFiles(HttpDownload::downloadDir, "*", true).empty());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// Helpers for the hot-update tests: a fault-injecting file server on 127.0.0.1 (port 0,
+// stopped by its destructor), an engine fixture with both data roots in a temporary
+// directory, and frame pumping bounded in real time (the network runs in real time while the
+// virtual clock only moves with frames).
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "update/FileVerInfo.h"
+
+namespace updtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToBytes(std::string_view s);
+std::string Md5(const Bytes& b);
+std::string Md5(std::string_view s);
+// Deterministic content of n bytes (differs by seed).
+Bytes Content(std::size_t n, unsigned seed);
+
+// What a file on the FaultServer does to its next requests.
+struct Fault {
+    int failFirst = 0;          // answer 500 to this many requests first
+    int cutFirst = 0;           // this many requests send only cutAt bytes, then drop the connection
+    std::size_t cutAt = 0;
+    bool ignoreRange = false;   // always send the whole file with 200
+    int wrongBodyFirst = 0;     // this many requests get a body of the right length but wrong bytes
+};
+
+struct RequestRecord {
+    std::string path;
+    std::string range;  // the Range header, "" when absent
+};
+
+class FaultServer {
+public:
+    FaultServer();
+    ~FaultServer();
+    FaultServer(const FaultServer&) = delete;
+    FaultServer& operator=(const FaultServer&) = delete;
+
+    void Put(const std::string& path, Bytes content, Fault fault = {});
+    void Put(const std::string& path, std::string_view content, Fault fault = {}) { Put(path, ToBytes(content), fault); }
+    void Remove(const std::string& path);
+    int Port() const { return _port; }
+    std::string Url(const std::string& path = "") const;
+    std::vector<RequestRecord> Requests() const;
+    std::vector<RequestRecord> RequestsFor(const std::string& path) const;
+    void ClearRequests();
+
+private:
+    struct File {
+        Bytes content;
+        Fault fault;
+    };
+    void _Handle(const httplib::Request& req, httplib::Response& res);
+
+    httplib::Server _server;
+    std::thread _thread;
+    int _port = 0;
+    mutable std::mutex _mutex;
+    std::map<std::string, File> _files;
+    std::vector<RequestRecord> _requests;
+};
+
+// Engine on the virtual clock, package and writable directories under one temp dir, prefs
+// in memory, reachability LAN, platform "pc", and the hot update's static state reset.
+class UpdateFixture {
+public:
+    UpdateFixture();
+    ~UpdateFixture();
+
+    engine::Engine& Engine() { return *_engine; }
+    gh::test::LogCapture& Logs() { return _logs; }
+    gh::test::TempDir& Dir() { return _dir; }
+    std::string PackageDir() const { return _dir.Path("package"); }
+    std::string WritableDir() const { return _dir.Path("writable"); }
+    std::string Writable(std::string_view rel) const { return WritableDir() + "/" + std::string(rel); }
+    std::string Package(std::string_view rel) const { return PackageDir() + "/" + std::string(rel); }
+
+    // Writes a package: update.json with resVer and base URL, the bundles under AssetBundle/
+    // and their file list; returns the list.
+    host::FileVerInfo::Map WritePackage(const std::string& resVer, const std::string& baseUrl,
+                                        const std::map<std::string, Bytes>& bundles, bool icon = true);
+
+    // Frames until pred() or `seconds` of real time; returns pred().
+    bool Pump(const std::function<bool()>& pred, double seconds = 20);
+
+private:
+    gh::test::LogCapture _logs;
+    gh::test::TempDir _dir;
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+// A list of bundles with their digests and sizes, in the given order.
+host::FileVerInfo::Map ListOf(const std::vector<std::pair<std::string, Bytes>>& files);
+std::string ManifestJson(const std::string& appVer, const std::string& resVer, const std::string& base,
+                         const std::string& base2 = "");
+
+}  // namespace updtest
+
+namespace updtest {
+// A port on 127.0.0.1 that nothing listens on (bound once, then released).
+int UnusedPort();
+}  // namespace updtest
