@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/net/BundleFetcher.h"
 #include "engine/net/Reachability.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -74,7 +75,7 @@ bool HostApp::_ApplySettingOverrides() {
 std::string HostApp::_UrlBootScene(Engine& engine) {
     if (!UrlPackage::LoadSettings(engine) || !_ApplySettingOverrides()) return {};
     std::string boot = _options.scene.empty() ? UrlPackage::BootSceneName(engine) : _options.scene;
-    if (!boot.empty()) UrlPackage::RegisterScene(engine, boot);
+    UrlPackage::InstallSceneSource();
     return boot;
 }
 
@@ -122,6 +123,7 @@ int HostApp::Run() {
     Engine engine(eo);
     host::RegisterAllTypes();
     SceneLoader::Install();
+    BundleFetcher::Install();  // bundles of a package given as an http(s) URL
     TerminalPresenter presenter;
     TerminalPresenter::Options po;
     po.liveLine = ::isatty(STDOUT_FILENO) != 0;

@@ -1,14 +1,18 @@
 #include "UrlPackage.h"
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/BundleFetcher.h"
 #include "engine/net/DownloadHandler.h"
 #include "engine/net/WebRequest.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Settings.h"
@@ -70,30 +74,34 @@ std::string UrlPackage::BootSceneName(Engine& engine) {
     return j["bootScene"].get<std::string>();
 }
 
-bool UrlPackage::RegisterScene(Engine& engine, const std::string& name) {
-    if (SceneLoader::BuiltInScenePath(name).empty()) {
-        Log::Errorf("gamehost: \"{}\" is not a scene name", name);
-        return false;
-    }
-    const std::string relative = std::string(SceneLoader::kSceneFolder) + "/" + name + SceneLoader::kSceneSuffix;
-    std::string error;
-    auto text = Fetch(engine, relative, error);
-    if (!text) {
-        Log::Errorf("gamehost: cannot read the scene: {}", error);
-        return false;
-    }
-    const std::string source = Paths::PackageFile(relative);
-    SceneManager::RegisterSceneSource([name, source, text = std::move(*text)](const std::string& wanted, Scene&) {
-        if (wanted != name) return false;
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+void UrlPackage::InstallSceneSource() {
+    static int id = 0;
+    if (id) return;
+    id = SceneManager::RegisterSceneSource([](const std::string& name, Scene&) {
+        const std::string url = SceneLoader::BuiltInScenePath(name);
+        if (url.empty() || !Paths::PackageDirIsUrl()) return false;
+        std::optional<std::string> text;
+        std::string error;
+        if (auto local = Paths::FileUrlToPath(url)) {
+            text = Files::ReadAllText(*local);
+            if (!text) error = Files::LastError();
+        } else {
+            std::vector<std::uint8_t> bytes;
+            if (BundleFetcher::Fetch(url, bytes, error)) text = std::string(bytes.begin(), bytes.end());
+        }
+        if (!text) {
+            // Not a built-in scene of the package (or unreachable): other sources may know it.
+            Log::Infof("gamehost: no built-in scene {} ({})", url, error);
+            return false;
+        }
+        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
         try {
-            if (j.is_discarded()) throw std::runtime_error(source + ": not valid JSON");
-            SceneLoader::BuildObjects(j, source, nullptr);
+            if (j.is_discarded()) throw std::runtime_error(url + ": not valid JSON");
+            SceneLoader::BuildObjects(j, url, nullptr);
             return true;
         } catch (const std::exception& e) {
             Log::Errorf("Scene not loaded: {}", e.what());
             return false;
         }
     });
-    return true;
 }

@@ -23,7 +23,8 @@ public:
     static bool LoadSettings(engine::Engine& engine);
     // The boot scene named by "package.json"; "" (logged) when it cannot be read.
     static std::string BootSceneName(engine::Engine& engine);
-    // Fetches scenes/<name>.scene.json and registers a scene source that builds that scene
-    // from it. False (logged) when it cannot be read.
-    static bool RegisterScene(engine::Engine& engine, const std::string& name);
+    // Registers a scene source for the package's built-in scenes (scenes/<name>.scene.json):
+    // each load fetches the file synchronously, as bundle opens do (file:// from disk,
+    // http(s):// through the HTTP client). Idempotent.
+    static void InstallSceneSource();
 };

@@ -1,0 +1,227 @@
+#include "integration/StartUpSupport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "PackageBuilder.h"
+#include "Publisher.h"
+#include "boot/AllTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace gh::test {
+
+namespace {
+
+void Copy(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// A copy of the demo sources whose update.json names baseUrl, with the 1.0.2 overlay if asked.
+std::string Sources(const std::string& root, const std::string& name, const std::string& baseUrl, bool update) {
+    const fs::path demo = fs::path(GH_SOURCE_DIR) / "examples/demo";
+    const fs::path src = fs::path(root) / name;
+    fs::remove_all(src);
+    for (const char* part : {"bundles", "files", "scenes"}) Copy(demo / part, src / part);
+    fs::copy_file(demo / "package.json", src / "package.json");
+    if (update) Copy(demo / "update-1.0.2/bundles", src / "bundles");
+    const fs::path manifest = src / "files/update.json";
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(manifest));
+    for (const char* key : {"appUrl", "updateUrl", "updateUrl2", "testUpdateUrl"}) j[key] = baseUrl;
+    std::ofstream(manifest) << j.dump(2);
+    return src.string();
+}
+
+}  // namespace
+
+DemoBuild DemoBuild::Make(const std::string& root, const std::string& baseUrl) {
+    host::RegisterAllTypes();
+    DemoBuild b;
+    b.package = root + "/package";
+    b.server = root + "/server";
+    b.serverApp = root + "/server-app";
+    gamepack::BuildOptions v101;
+    v101.resVer = "1.0.1";
+    gamepack::PackageBuilder::Build(Sources(root, "src-1.0.1", baseUrl, false), b.package, v101);
+    gamepack::BuildOptions v102;
+    v102.resVer = "1.0.2";
+    gamepack::PackageBuilder::Build(Sources(root, "src-1.0.2", baseUrl, true), root + "/package-1.0.2", v102);
+    gamepack::Publisher::Publish(root + "/package-1.0.2", b.server, "pc");
+    v102.appVer = "1.1.4";
+    gamepack::PackageBuilder::Build(Sources(root, "src-app", baseUrl, true), root + "/package-app", v102);
+    gamepack::Publisher::Publish(root + "/package-app", b.serverApp, "pc");
+    return b;
+}
+
+// --- HostProcess -----------------------------------------------------------------------------
+
+HostProcess::HostProcess(const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const std::string exe = std::string(GH_BINARY_DIR) + "/app/gamehost";
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    _pid = ::fork();
+    if (_pid < 0) throw std::runtime_error("fork failed");
+    if (_pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::dup2(fds[1], STDERR_FILENO);
+        int devnull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devnull, STDIN_FILENO);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    _fd = fds[0];
+    _reader = std::thread([this] { _Read(); });
+}
+
+HostProcess::~HostProcess() {
+    if (_status < 0 && _pid > 0) {
+        ::kill(_pid, SIGKILL);
+        Wait(30);
+    }
+    if (_reader.joinable()) _reader.join();
+    if (_fd >= 0) ::close(_fd);
+}
+
+void HostProcess::_Read() {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(_fd, buf, sizeof buf);
+        std::lock_guard<std::mutex> l(_mutex);
+        if (n <= 0) {
+            _eof = true;
+            _changed.notify_all();
+            return;
+        }
+        _output.append(buf, static_cast<size_t>(n));
+        _changed.notify_all();
+    }
+}
+
+bool HostProcess::WaitForOutput(const std::string& text, double seconds) {
+    std::unique_lock<std::mutex> l(_mutex);
+    return _changed.wait_for(l, std::chrono::duration<double>(seconds),
+                             [&] { return _output.find(text) != std::string::npos || _eof; }) &&
+           _output.find(text) != std::string::npos;
+}
+
+int HostProcess::Wait(double seconds) {
+    if (_status >= 0) return _status;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int st = 0;
+        pid_t r = ::waitpid(_pid, &st, WNOHANG);
+        if (r == _pid) {
+            _status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        // Wait on the output pipe rather than sleeping: it closes when the child ends.
+        std::unique_lock<std::mutex> l(_mutex);
+        _changed.wait_for(l, std::chrono::milliseconds(20));
+    }
+    if (_reader.joinable()) _reader.join();
+    return _status;
+}
+
+void HostProcess::Kill(int signal) {
+    if (_status < 0 && _pid > 0) ::kill(_pid, signal);
+}
+
+std::string HostProcess::Output() {
+    std::lock_guard<std::mutex> l(_mutex);
+    return _output;
+}
+
+std::vector<std::string> HostProcess::Args(const std::string& package, const std::string& data,
+                                           std::vector<std::string> extra) {
+    std::vector<std::string> a{"--package", package, "--data", data, "--seconds", "60"};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
+// --- HoldingServer ---------------------------------------------------------------------------
+
+struct HoldingServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool holding = false;
+    bool released = false;
+};
+
+HoldingServer::HoldingServer(std::string dir, std::string holdName) : _impl(std::make_unique<Impl>()) {
+    Impl* impl = _impl.get();
+    impl->server.Get("/app/(.*)", [impl, dir, holdName](const httplib::Request& req, httplib::Response& res) {
+        const std::string rel = req.matches[1];
+        if (rel.find("..") != std::string::npos) {
+            res.status = 400;
+            return;
+        }
+        std::ifstream in(dir + "/" + rel, std::ios::binary);
+        if (!in) {
+            res.status = 404;
+            return;
+        }
+        auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bool hold = false;
+        {
+            std::lock_guard<std::mutex> l(impl->mutex);
+            hold = !impl->released && fs::path(rel).filename() == holdName;
+        }
+        res.set_content_provider(body->size(), "application/octet-stream",
+                                 [impl, body, hold](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = body->size() / 2;
+                                     if (hold && offset >= half) {
+                                         std::unique_lock<std::mutex> l(impl->mutex);
+                                         impl->holding = true;
+                                         impl->cv.notify_all();
+                                         impl->cv.wait(l, [impl] { return impl->released; });
+                                         return false;  // the transfer breaks off
+                                     }
+                                     const size_t end = hold ? half : body->size();
+                                     sink.write(body->data() + offset, end - offset);
+                                     return true;
+                                 });
+    });
+    _port = impl->server.bind_to_any_port("127.0.0.1");
+    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    while (!impl->server.is_running()) std::this_thread::yield();
+}
+
+HoldingServer::~HoldingServer() {
+    Release();
+    _impl->server.stop();
+    _impl->thread.join();
+}
+
+std::string HoldingServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port) + "/app"; }
+
+bool HoldingServer::WaitUntilHolding(double seconds) {
+    std::unique_lock<std::mutex> l(_impl->mutex);
+    return _impl->cv.wait_for(l, std::chrono::duration<double>(seconds), [this] { return _impl->holding; });
+}
+
+void HoldingServer::Release() {
+    std::lock_guard<std::mutex> l(_impl->mutex);
+    _impl->released = true;
+    _impl->cv.notify_all();
+}
+
+}  // namespace gh::test

@@ -1,0 +1,74 @@
+#pragma once
+// Support for whole-flow tests of gamehost: the demo package built at two resource versions
+// (1.0.1 shipped, 1.0.2 published on an update server directory), a gamehost child process
+// whose output is collected, and a loopback server that can hold a bundle download halfway.
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gh::test {
+
+// Builds the demo's packages into `root`, with every update base URL set to baseUrl:
+//   root/package       resource version 1.0.1, as shipped
+//   root/server        1.0.2 published for "pc" (changed script.ab and data.ab, new news.ab)
+//   root/server-app    1.0.2 published with app version 1.1.4 (a newer app is required)
+// Throws on a build failure.
+struct DemoBuild {
+    static DemoBuild Make(const std::string& root, const std::string& baseUrl);
+    std::string package, server, serverApp;
+};
+
+// A gamehost process. Its stdout and stderr are collected together.
+class HostProcess {
+public:
+    HostProcess(const std::vector<std::string>& args);
+    ~HostProcess();  // kills the child if it still runs
+    // Waits until the output contains text; false after `seconds` of wall time or on exit.
+    bool WaitForOutput(const std::string& text, double seconds = 60);
+    // Waits for the exit; the exit code, or 128 + signal. -1 when it did not end in time.
+    int Wait(double seconds = 120);
+    void Kill(int signal);
+    std::string Output();
+    // Every "gamehost" argument a flow test passes: package, data, platform, a time limit.
+    static std::vector<std::string> Args(const std::string& package, const std::string& data,
+                                         std::vector<std::string> extra = {});
+
+private:
+    void _Read();
+    pid_t _pid = -1;
+    int _fd = -1;
+    int _status = -1;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::string _output;
+    bool _eof = false;
+    std::thread _reader;
+};
+
+// Serves a directory under "/app" on 127.0.0.1 like the update server (ranges included);
+// until Release(), a file named `holdName` stops after half its bytes and hangs, and its
+// transfer breaks off at the release. After the release every file is served whole.
+class HoldingServer {
+public:
+    HoldingServer(std::string dir, std::string holdName);
+    // Serves nothing held (an ordinary update server).
+    explicit HoldingServer(std::string dir) : HoldingServer(std::move(dir), "") {}
+    ~HoldingServer();
+    int Port() const { return _port; }
+    std::string BaseUrl() const;
+    bool WaitUntilHolding(double seconds = 60);
+    void Release();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    int _port = 0;
+};
+
+}  // namespace gh::test

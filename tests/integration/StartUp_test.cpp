@@ -1,0 +1,167 @@
+// Whole start-up flows of gamehost on the demo package: first install, server check, update,
+// dialogs, kills and restarts, the package read over HTTP. Each test runs gamehost as a child
+// process against servers on loopback ports it starts and stops itself.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "PackageBuilder.h"
+#include "DevServer.h"
+#include "integration/StartUpSupport.h"
+#include "support/TempDir.h"
+
+namespace gh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGreeting101 = "greetings from the lobby of resource version 1.0.1";
+const std::string kGreeting102 = "greetings from the lobby of resource version 1.0.2";
+const std::string kScriptsStarted = "hello from Main";
+const std::string kQuit = "(the game quit)";
+
+class StartUp : public ::testing::Test {
+protected:
+    std::string Data() const { return tmp.Path("data"); }
+    // The local manifest's resource version, "" when there is none.
+    std::string LocalResVer() const {
+        if (!tmp.Exists("data/update.json")) return "";
+        nlohmann::json j = nlohmann::json::parse(tmp.Read("data/update.json"), nullptr, false);
+        return j.is_object() && j.contains("resVer") && j["resVer"].is_string() ? j["resVer"].get<std::string>() : "?";
+    }
+
+    TempDir tmp{"startup"};
+};
+
+TEST_F(StartUp, FirstInstallThenUpdateThenScriptsOfTheNewSet) {
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    HostProcess host(HostProcess::Args(demo.package, Data()));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    const std::string out = host.Output();
+    EXPECT_NE(out.find("正在解压游戏资源包"), std::string::npos) << out;
+    EXPECT_NE(out.find("正在下载游戏资源包"), std::string::npos) << out;
+    EXPECT_NE(out.find(kGreeting102), std::string::npos) << out;
+    EXPECT_NE(out.find(kQuit), std::string::npos);
+    EXPECT_EQ(LocalResVer(), "1.0.2");
+    EXPECT_TRUE(tmp.Exists("data/AssetBundle/news.ab"));
+    EXPECT_FALSE(tmp.Exists("data/temp")) << "the download directory is gone after the install";
+
+    // A second start finds nothing newer and goes straight to the scripts.
+    HostProcess again(HostProcess::Args(demo.package, Data()));
+    ASSERT_EQ(again.Wait(), 0) << again.Output();
+    EXPECT_EQ(again.Output().find("正在下载游戏资源包"), std::string::npos) << again.Output();
+    EXPECT_NE(again.Output().find(kGreeting102), std::string::npos);
+}
+
+TEST_F(StartUp, KilledDuringTheDownloadFinishesOnTheNextStart) {
+    HoldingServer server(tmp.Path("server"), "script.ab");
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    {
+        HostProcess host(HostProcess::Args(demo.package, Data()));
+        ASSERT_TRUE(server.WaitUntilHolding()) << host.Output();
+        host.Kill(SIGKILL);
+        EXPECT_EQ(host.Wait(), 128 + SIGKILL);
+        EXPECT_EQ(host.Output().find(kScriptsStarted), std::string::npos) << host.Output();
+        EXPECT_EQ(LocalResVer(), "1.0.1") << "the installed set is still the package's";
+    }
+    server.Release();
+    HostProcess host(HostProcess::Args(demo.package, Data()));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    EXPECT_NE(host.Output().find(kGreeting102), std::string::npos) << host.Output();
+    EXPECT_EQ(host.Output().find(kGreeting101), std::string::npos);
+    EXPECT_EQ(LocalResVer(), "1.0.2");
+}
+
+TEST_F(StartUp, KilledDuringTheInstallNeverStartsOnAHalfInstalledSet) {
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    {
+        HostProcess host(HostProcess::Args(demo.package, Data()));
+        ASSERT_TRUE(host.WaitForOutput("正在解压游戏资源包")) << host.Output();
+        host.Kill(SIGKILL);
+        EXPECT_EQ(host.Wait(), 128 + SIGKILL);
+        EXPECT_EQ(host.Output().find(kScriptsStarted), std::string::npos) << host.Output();
+    }
+    HostProcess host(HostProcess::Args(demo.package, Data()));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    const std::string out = host.Output();
+    EXPECT_NE(out.find(kGreeting102), std::string::npos) << out;
+    EXPECT_EQ(out.find(kGreeting101), std::string::npos);
+    EXPECT_EQ(LocalResVer(), "1.0.2");
+}
+
+TEST_F(StartUp, CarrierNetworkAsksBeforeTheDownload) {
+    struct Case {
+        const char* answer;
+        bool updated;
+    } cases[] = {{"yes", true}, {"no", false}};
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fs::remove_all(Data());
+        HostProcess host(HostProcess::Args(demo.package, Data(), {"--reachability", "carrier", "--answer", c.answer}));
+        ASSERT_EQ(host.Wait(), 0) << host.Output();
+        const std::string out = host.Output();
+        EXPECT_NE(out.find("gamehost: dialog \"DialogBoxYesNo\": 检测到游戏当前版本需要更新，本次更新的文件大小约为"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("KB，点击确认"), std::string::npos) << "the total in the message";
+        EXPECT_EQ(out.find("<color="), std::string::npos) << "tags are not printed";
+        EXPECT_EQ(out.find(kGreeting102) != std::string::npos, c.updated) << out;
+        EXPECT_EQ(out.find(kScriptsStarted) != std::string::npos, c.updated);
+        EXPECT_NE(out.find(kQuit), std::string::npos);
+        EXPECT_EQ(LocalResVer(), c.updated ? "1.0.2" : "1.0.1");
+    }
+}
+
+TEST_F(StartUp, OutdatedAppShowsTheDialogAndQuits) {
+    HoldingServer server(tmp.Path("server-app"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    HostProcess host(HostProcess::Args(demo.package, Data()));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    const std::string out = host.Output();
+    EXPECT_NE(out.find("gamehost: dialog \"DialogBox\": 有新版本需要更新！"), std::string::npos) << out;
+    EXPECT_NE(out.find("Server App Ver:1.1.4"), std::string::npos);
+    EXPECT_EQ(out.find(kScriptsStarted), std::string::npos);
+    EXPECT_NE(out.find(kQuit), std::string::npos);
+    EXPECT_EQ(LocalResVer(), "1.0.1");
+}
+
+TEST_F(StartUp, NoNetworkShowsTheDialogAndQuits) {
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    HostProcess host(HostProcess::Args(demo.package, Data(), {"--reachability", "none"}));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    EXPECT_NE(host.Output().find("gamehost: dialog \"NotReachableDialogBox\""), std::string::npos) << host.Output();
+    EXPECT_EQ(host.Output().find(kScriptsStarted), std::string::npos);
+    EXPECT_EQ(LocalResVer(), "") << "nothing was installed";
+}
+
+TEST_F(StartUp, PackageDirectoryGivenAsAUrl) {
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    gamepack::DevServer packageServer(demo.package, "/pkg");
+    ASSERT_TRUE(packageServer.Start(0));
+    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(packageServer.Port()) + "/pkg/",
+                                   "file://" + demo.package}) {
+        SCOPED_TRACE(url);
+        fs::remove_all(Data());
+        HostProcess host(HostProcess::Args(url, Data()));
+        ASSERT_EQ(host.Wait(), 0) << host.Output();
+        const std::string out = host.Output();
+        EXPECT_NE(out.find("boot scene \"Boot\""), std::string::npos) << out;
+        EXPECT_NE(out.find(kGreeting102), std::string::npos) << out;
+        EXPECT_EQ(LocalResVer(), "1.0.2");
+        EXPECT_TRUE(tmp.Exists("data/AssetBundle/ui.ab")) << "the first install copied through web requests";
+        EXPECT_NE(out.find("scene \"Lobby\" loaded"), std::string::npos) << "built-in scenes load from the URL too";
+        EXPECT_NE(out.find(kQuit), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace gh::test
