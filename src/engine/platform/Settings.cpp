@@ -31,8 +31,8 @@ struct State {
 
 void DefineBuiltIns(State& s) {
     s.entries.clear();
-    // A development server on the private network; released packages carry their own.
-    s.entries[std::string(Settings::UpdateBaseUrl)].defaultValue = "http://192.168.1.10:8888/app";
+    // The development update server `make run` starts; released packages carry their own.
+    s.entries[std::string(Settings::UpdateBaseUrl)].defaultValue = "http://127.0.0.1:8888/app";
     s.entries[std::string(Settings::CrashReportAppId)].defaultValue = "0a1b2c3d4e";
     // The voice service has no usable default credentials: a package must provide them.
     s.entries[std::string(Settings::VoiceAppId)].defaultValue = "";
