@@ -12,6 +12,7 @@ packages=(
   libpng-dev libturbojpeg0-dev
   libsndfile1-dev
   libqrencode-dev
+  zbar-tools
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx
