@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "script/LuaBehaviour.h"
 #include "script/ScriptRef.h"
 #include "script/lua/ClassBuilder.h"
 #include "script/lua/LuaRuntime.h"
@@ -250,14 +253,39 @@ Tables& TheTables() {
     return *t;
 }
 
+// The same 10,000 tables held by LuaBehaviour components, each calling its cached "Update"
+// the way its frame task does on every pass.
+struct Behaviours {
+    engine::Engine engine;
+    std::vector<host::LuaBehaviour*> list;
+    Behaviours() {
+        Tables& t = TheTables();
+        for (int i = 0; i < kTables; ++i) {
+            auto* b = engine::GameObject::Create("b")->AddComponent<host::LuaBehaviour>();
+            b->table = t.tables[static_cast<std::size_t>(i)];
+            list.push_back(b);
+        }
+        engine.RunFrames(1);  // Start caches each table's Update
+    }
+    void Frame(double dt) {
+        for (host::LuaBehaviour* b : list) b->CallUpdate(static_cast<float>(dt));
+    }
+};
+
+Behaviours& TheBehaviours() {
+    static Behaviours* b = new Behaviours();
+    return *b;
+}
+
 long HeapGrowthPerFrame() {
     Tables& t = TheTables();
+    Behaviours& b = TheBehaviours();
     lua_State* L = t.rt.State();
-    for (int i = 0; i < 10; ++i) t.FrameThroughHandles(0.016);  // warm-up
+    for (int i = 0; i < 10; ++i) b.Frame(0.016);  // warm-up
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCSTOP, 0);
     std::size_t before = t.rt.HeapBytes();
-    for (int frame = 0; frame < 1000; ++frame) t.FrameThroughHandles(0.016);
+    for (int frame = 0; frame < 1000; ++frame) b.Frame(0.016);
     std::size_t after = t.rt.HeapBytes();
     lua_gc(L, LUA_GCRESTART, 0);
     return static_cast<long>(std::lround((static_cast<double>(after) - static_cast<double>(before)) / 1000.0));
@@ -303,8 +331,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("property_get_set/baseline", [](benchmark::State& s) { RunLoop(s, "raw", kProperty); });
     benchmark::RegisterBenchmark("inherited_member/binding", [](benchmark::State& s) { RunLoop(s, "bound", kInherited); });
     benchmark::RegisterBenchmark("inherited_member/baseline", [](benchmark::State& s) { RunLoop(s, "raw", kInherited); });
-    // Informational: 10,000 tables' "Update" per frame through ScriptTable handles vs registry
-    // references and lua_pcall. The LuaBehaviour ratio is measured here once LuaBehaviour exists.
+    // 10,000 LuaBehaviour components calling their tables' "Update" vs a plain C loop over
+    // registry references with lua_pcall; then, for information, ScriptTable::Call by name.
+    benchmark::RegisterBenchmark("luabehaviour_update_10000/binding",
+                                 [](benchmark::State& s) { for (auto _ : s) TheBehaviours().Frame(0.016); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("luabehaviour_update_10000/baseline",
+                                 [](benchmark::State& s) { for (auto _ : s) TheTables().FramePlain(0.016); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("table_update_10000/binding",
                                  [](benchmark::State& s) { for (auto _ : s) TheTables().FrameThroughHandles(0.016); })
         ->Unit(benchmark::kMillisecond);
@@ -322,7 +356,7 @@ int main(int argc, char** argv) {
     std::printf("ratio method_call %.3f limit 1.25\n", collector.Ratio("method_call"));
     std::printf("ratio property_get_set %.3f limit 1.5\n", collector.Ratio("property_get_set"));
     std::printf("ratio inherited_member %.3f limit 1.3\n", collector.Ratio("inherited_member"));
-    // ratio luabehaviour_update: printed here once LuaBehaviour lands (limit 1.3).
+    std::printf("ratio luabehaviour_update_10000 %.3f limit 1.3\n", collector.Ratio("luabehaviour_update_10000"));
     std::printf("bytes lua_heap_growth_per_frame %ld limit 0\n", heap);
     std::printf("bytes push_held_object %ld limit 0\n", push);
     return 0;

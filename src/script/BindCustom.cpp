@@ -6,25 +6,25 @@ namespace host {
 
 // One slot per class, in the order scripts rely on. Slots without a function belong to classes
 // that other parts of the host have not built yet; fill them in as those classes land:
-//   1 AnimEvent, 2 ButtonSound, 3 CameraPlaneView, 4 ChangeColor, 5 ClientSocket, 6 DebugInfo,
+//   1 AnimEvent, 3 CameraPlaneView, 4 ChangeColor, 5 ClientSocket, 6 DebugInfo,
 //   7 EventTriggerListener, 8 MyFancyScrollView, 10 HpSplitLine, 11 HttpHelper, 12 LocalData,
-//   13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical, 20 EffectPool, 22 RibbonEffect,
-//   24 SoundPool, 25 Teach, 26 ThirdChannel, 27 TimeEvent, 28 UIImage3D, 29 UpDownEventTrigger,
-//   30 VoiceSystem, 34 the voice SDK's completion codes.
+//   13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical, 22 RibbonEffect, 25 Teach,
+//   26 ThirdChannel, 27 TimeEvent, 28 UIImage3D, 29 UpDownEventTrigger, 30 VoiceSystem,
+//   34 the voice SDK's completion codes.
 std::vector<BindCustom::Entry> BindCustom::Entries() {
     return {
         {"AnimEvent", {}},
-        {"ButtonSound", {}},
+        {"ButtonSound", &bind::ButtonSound},
         {"CameraPlaneView", {}},
         {"ChangeColor", {}},
-        {"ClientSocket", {}},
-        {"DebugInfo", {}},
+        {"ClientSocket", &bind::ClientSocket},
+        {"DebugInfo", &bind::DebugInfo},
         {"EventTriggerListener", {}},
         {"MyFancyScrollView", {}},
         {"GameFrame", &bind::GameFrame},
         {"HpSplitLine", {}},
-        {"HttpHelper", {}},
-        {"LocalData", {}},
+        {"HttpHelper", &bind::HttpHelper},
+        {"LocalData", &bind::LocalData},
         {"Vantlist", {}},
         {"VantlistHorizontal", {}},
         {"VantlistVertical", {}},
@@ -32,21 +32,21 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"LuaBehaviour.LuaUIControls", &bind::LuaUIControls},
         {"LuaMgr", &bind::LuaMgr},
         {"LuaProfiler", &bind::LuaProfiler},
-        {"EffectPool", {}},
+        {"EffectPool", &bind::EffectPool},
         {"ResMgr", &bind::ResMgr},
         {"RibbonEffect", {}},
         {"SceneHelper", &bind::SceneHelper},
-        {"SoundPool", {}},
+        {"SoundPool", &bind::SoundPool},
         {"Teach", {}},
-        {"ThirdChannel", {}},
-        {"TimeEvent", {}},
+        {"ThirdChannel", &bind::ThirdChannel},
+        {"TimeEvent", &bind::TimeEvent},
         {"UIImage3D", {}},
         {"UpDownEventTrigger", {}},
-        {"VoiceSystem", {}},
+        {"VoiceSystem", &bind::VoiceSystem},
         {"ListInt", &bind::ListInt},
         {"DictIntStr", &bind::DictIntStr},
         {"String", &bind::String},
-        {"VoiceCompleteCode", {}},
+        {"VoiceCompleteCode", &bind::VoiceCompleteCode},
     };
 }
 

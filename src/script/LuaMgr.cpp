@@ -87,6 +87,7 @@ void LuaMgr::Init(const std::string& mainScript) {
 void LuaMgr::Init(const std::string& mainScript, TickFn tickFn, CompleteFn completeFn) {
     _Close();
     scriptAB = ResMgr::LoadAssetBundleImmediate("script.ab");
+    ResMgr::hasScriptProvider = [](const std::string& name) { return _inst && _inst->HasScript(name); };
     loadRuntimeStartTime = engine::Time::time;
     script::LuaRuntime::SetDefaultModuleLoader(&LuaMgr::luaLoader);
     main = mainScript;

@@ -21,9 +21,9 @@ TEST_F(BindCustomTest, ListHasEveryClassInOrder) {
     ASSERT_EQ(entries.size(), 34u);
     ASSERT_EQ(BindCustom::GetBindList().size(), 34u);
     const std::pair<std::size_t, const char*> fixed[] = {
-        {0, "AnimEvent"}, {8, "GameFrame"}, {12, "Vantlist"}, {13, "VantlistHorizontal"}, {14, "VantlistVertical"},
+        {0, "AnimEvent"}, {1, "ButtonSound"}, {8, "GameFrame"}, {12, "Vantlist"}, {13, "VantlistHorizontal"}, {14, "VantlistVertical"},
         {15, "LuaBehaviour"}, {16, "LuaBehaviour.LuaUIControls"}, {17, "LuaMgr"}, {18, "LuaProfiler"},
-        {20, "ResMgr"}, {22, "SceneHelper"}, {30, "ListInt"}, {31, "DictIntStr"}, {32, "String"}};
+        {19, "EffectPool"}, {20, "ResMgr"}, {22, "SceneHelper"}, {23, "SoundPool"}, {30, "ListInt"}, {31, "DictIntStr"}, {32, "String"}};
     for (auto [i, name] : fixed) EXPECT_EQ(entries[i].name, name) << i;
     // Every class that is registered is reachable under its name.
     for (const auto& e : entries) {
@@ -36,6 +36,7 @@ TEST_F(BindCustomTest, SingletonsAreTheSameObjectOnEveryRead) {
     EXPECT_TRUE(Eval("LuaMgr.Inst == LuaMgr.Inst and rawequal(LuaMgr.Inst, LuaMgr.Inst)").AsBool());
     EXPECT_TRUE(Eval("LuaMgr.Inst:HasScript('Probe') and not LuaMgr.Inst:HasScript('probe')").AsBool());
     EXPECT_TRUE(Eval("ResMgr.Inst == ResMgr.Inst").AsBool());
+    EXPECT_TRUE(Eval("ResMgr.Inst:HasScript('Probe') and not ResMgr.Inst:HasScript('Nope')").AsBool());
     EXPECT_EQ(Eval("ResMgr.appVer").AsString(), "1.1.3");
     EXPECT_EQ(Eval("ResMgr.resVer").AsString(), "1.0.1");
 }

@@ -72,9 +72,20 @@ void LuaUIControls(lua_State* L);
 void LuaMgr(lua_State* L);
 void LuaProfiler(lua_State* L);
 void ResMgr(lua_State* L);
+void ButtonSound(lua_State* L);
+void EffectPool(lua_State* L);
+void SoundPool(lua_State* L);
 void SceneHelper(lua_State* L);
 void ListInt(lua_State* L);
 void DictIntStr(lua_State* L);
 void String(lua_State* L);
+void ClientSocket(lua_State* L);
+void DebugInfo(lua_State* L);
+void HttpHelper(lua_State* L);
+void LocalData(lua_State* L);
+void TimeEvent(lua_State* L);
+void ThirdChannel(lua_State* L);
+void VoiceSystem(lua_State* L);
+void VoiceCompleteCode(lua_State* L);
 
 }  // namespace host::bind

@@ -1,16 +1,72 @@
 #include "res/ResMgr.h"
 
-#include "script/LuaMgr.h"
+#include "engine/asset/AudioClip.h"
+#include "engine/asset/Sprite.h"
+#include "engine/asset/Texture2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/template/Instantiate.h"
+#include "engine/template/Template.h"
+#include "engine/world/audio/AudioSource.h"
 #include "script/bind/BindSupport.h"
 #include "script/bind/Bindings.h"
 
 namespace host::bind {
 
-// The catalogue's script-visible part; the typed loaders join as they land.
+// Loaders hand scripts the cached asset (the manager keeps it); bytes come back as strings.
 void ResMgr(lua_State* L) {
     using R = host::ResMgr;
+    using GO = engine::GameObject;
+    using S = const std::string&;
+    auto raw = [](auto ptr) { return ptr.get(); };
+    script::ClassBuilder<engine::Template, engine::Object>(L, "Template")
+        .ReadOnly("root", &engine::Template::Root);
     script::ClassBuilder<R, engine::Object>(L, "ResMgr")
-        .Method("HasScript", [](R&, const std::string& file) { return LuaMgr::Inst().HasScript(file); })
+        .Method("HasScript", &R::HasScript)
+        .Method("InstantiateUI", &R::InstantiateUI)
+        .Method("InstantiateChar", &R::InstantiateChar)
+        .Method("InstantiateEquip", &R::InstantiateEquip)
+        .Method("InstantiateEffSync", &R::InstantiateEffSync)
+        .Method("InstantiateEff", &R::InstantiateEff)
+        .Method("InstantiateSound", [](R& r, S name) -> GO* {
+            engine::Template* t = r.LoadSoundPrefab(name).get();
+            return t ? engine::Instantiate(*t) : nullptr;
+        })
+        .Method("LoadUIPrefab", [raw](R& r, S n) { return raw(r.LoadUIPrefab(n)); })
+        .Method("LoadCharPrefab", [raw](R& r, S n) { return raw(r.LoadCharPrefab(n)); })
+        .Method("LoadEquipPrefab", [raw](R& r, S n) { return raw(r.LoadEquipPrefab(n)); })
+        .Method("LoadEffPrefab", [raw](R& r, S n) { return raw(r.LoadEffPrefab(n)); })
+        .Method("LoadSoundPrefab", [raw](R& r, S n) { return raw(r.LoadSoundPrefab(n)); })
+        .Method("LoadPrefab", [raw](R& r, S path, S n) { return raw(r.LoadPrefab(path, n)); })
+        .Method("Destroy", [](R& r, GO* o) { r.Destroy(o); })
+        .Method("DestroyEffect", [](R& r, GO* o) { r.DestroyEffect(o); })
+        .Method("DestroyCharacter", [](R& r, GO* o) { r.DestroyCharacter(o); })
+        .Method("DestroyEquip", [](R& r, GO* o) { r.DestroyEquip(o); })
+        .Method("DelayDestroy", [](R& r, GO* o, float s) { r.DelayDestroy(o, s); })
+        .Method("DelayDestroyEffect", [](R& r, GO* o, float s) { r.DelayDestroyEffect(o, s); })
+        .Method("DelayDestroyCharacter", [](R& r, GO* o, float s) { r.DelayDestroyCharacter(o, s); })
+        .Method("DelayDestroyEquip", [](R& r, GO* o, float s) { r.DelayDestroyEquip(o, s); })
+        .Method("GetEffectAnimationLength", &R::GetEffectAnimationLength)
+        .Method("InitEffPrefabPool", [](R& r, S n) { r.InitEffPrefabPool(n); })
+        .Method("InitEffPrefabPoolAndSize", &R::InitEffPrefabPoolAndSize)
+        .Method("SetEffPrefabPoolContainerCount", &R::SetEffPrefabPoolContainerCount)
+        .Method("InitCharPrefabPool", &R::InitCharPrefabPool)
+        .Method("InitEquipPrefabPool", &R::InitEquipPrefabPool)
+        .Method("LoadData", &R::LoadData)
+        .Method("LoadText", &R::LoadText)
+        .Method("LoadNavMesh", [](const R& r, S n) -> std::optional<std::string> {
+            auto bytes = r.LoadNavMesh(n);
+            if (!bytes) return std::nullopt;
+            return std::string(bytes->begin(), bytes->end());
+        })
+        .Method("LoadSprite", [raw](R& r, S n) { return raw(r.LoadSprite(n)); })
+        .Method("LoadSound", [raw](R& r, S n) { return raw(r.LoadSound(n)); })
+        .Method("LoadShaderTexture", [raw](const R& r, S n) { return raw(r.LoadShaderTexture(n)); })
+        .Method("PlayMusic", &R::PlayMusic)
+        .Method("PlaySound", [](R& r, S n, std::optional<float> d) { return r.PlaySound(n, d.value_or(0)); })
+        .Method("PlaySoundAutoStop", [](R& r, S n, std::optional<float> d) { r.PlaySoundAutoStop(n, d.value_or(0)); })
+        .Method("LoadScene", &R::LoadScene)
+        .Method("UnloadAll", &R::UnloadAll)
+        .Method("UnloadAllPrefab", &R::UnloadAllPrefab)
         .Property("MusicVolume", [](const R&) { return R::MusicVolume; }, [](R&, float v) { R::MusicVolume = v; })
         .Property("SoundVolume", [](const R&) { return R::SoundVolume; }, [](R&, float v) { R::SoundVolume = v; })
         .StaticReadOnly("Inst", [] { return &R::Inst(); })
