@@ -162,7 +162,8 @@ FrameTask UpdateDownload::CheckUpdate() {
         Log::Info("update url : " + base);
     }
     engine::ObjectRef<UpdateDownload> self(this);
-    co_await HttpDownload::_Download(base + "/" + UpdateFilename, [self, local, base](std::optional<Bytes> bytes) {
+    // A named callback: GCC 12 destroys a lambda temporary inside co_await twice.
+    auto onDone = [self, local, base](std::optional<Bytes> bytes) {
         UpdateDownload* me = self.Get();
         if (!me) return;
         if (bytes) {
@@ -171,13 +172,15 @@ FrameTask UpdateDownload::CheckUpdate() {
         }
         // No answer: the second base, in test mode as well.
         me->StartTask(me->CheckUpdateUrl2(local.resVer, local.updateUrl2));
-    });
+    };
+    co_await HttpDownload::_Download(base + "/" + UpdateFilename, std::move(onDone));
 }
 
 FrameTask UpdateDownload::CheckUpdateUrl2(std::string resVer, std::string updateUrl) {
     Log::Info("update url : " + updateUrl);
     engine::ObjectRef<UpdateDownload> self(this);
-    co_await HttpDownload::_Download(updateUrl + "/" + UpdateFilename, [self, resVer, updateUrl](std::optional<Bytes> bytes) {
+    // A named callback: GCC 12 destroys a lambda temporary inside co_await twice.
+    auto onDone = [self, resVer, updateUrl](std::optional<Bytes> bytes) {
         UpdateDownload* me = self.Get();
         if (!me) return;
         if (!bytes) {
@@ -185,7 +188,8 @@ FrameTask UpdateDownload::CheckUpdateUrl2(std::string resVer, std::string update
             return;
         }
         me->VerifyServerVersion(resVer, updateUrl, *bytes);
-    });
+    };
+    co_await HttpDownload::_Download(updateUrl + "/" + UpdateFilename, std::move(onDone));
 }
 
 void UpdateDownload::VerifyServerVersion(const std::string& resVer, const std::string& updateUrl, const Bytes& buf) {

@@ -176,7 +176,8 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
     engine::ObjectRef<UpdateDownload> self(this);
     auto server = std::make_shared<const UpdateInfo>(std::move(serverUpdateInfo));
     const std::string listUrl = resDir + "/" + kFileList;
-    co_await HttpDownload::_Download(listUrl, [self, server, localMap, listUrl](std::optional<Bytes> bytes) {
+    // A named callback: GCC 12 destroys a lambda temporary inside co_await twice.
+    auto onDone = [self, server, localMap, listUrl](std::optional<Bytes> bytes) {
         UpdateDownload* me = self.Get();
         if (!me) return;
         if (!bytes) {
@@ -224,7 +225,8 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
             prompts.confirmDownload(content, answer);
         else
             DialogBox::Show(content, DialogBox::Callback2(answer));
-    });
+    };
+    co_await HttpDownload::_Download(listUrl, std::move(onDone));
 }
 
 void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateInfo) {
