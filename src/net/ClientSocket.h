@@ -1,0 +1,99 @@
+#pragma once
+// ClientSocket: one TCP connection of the scripts to the game server. The host adds no framing:
+// the bytes a script sends go out unchanged and everything that arrived is handed to the
+// receiver table once per frame ("onrecv"), so the game protocol lives in the scripts.
+//
+// Each connection runs a send thread and a receive thread. They share with the main thread only
+// the two byte queues (each under its own lock), the close counter `state` (incremented
+// atomically; non-zero means closed) and the manual-reset event `sendDone`. No socket call is
+// made while holding either lock, and the threads never touch the script runtime: every call
+// into a script table happens on the main thread (Process, Close).
+//
+// Ownership: the connection's ClientSocketBehaviour owns it; scripts reach it through the
+// receiver table's "cs" as a weak handle. Destruction closes the socket and joins both threads
+// (a close interrupts their blocking calls, so the join is short).
+// Threading: Send, Recv, Clear and _Close are safe from any thread; Close, Process, the
+// constructor and the destructor run on the main thread (they touch the receiver table).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/net/ManualResetEvent.h"
+#include "engine/net/TcpSocket.h"
+#include "script/ScriptRef.h"
+
+namespace host {
+
+class ClientSocket final : public engine::Object {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // Sets target["cs"] = this and target["isConnected"] = true; the threads start with Start().
+    ClientSocket(std::shared_ptr<engine::TcpSocket> socket, script::ScriptTable target, std::string hostName,
+                 std::string ip, int port);
+    ~ClientSocket() override;
+    const char* TypeName() const override { return "ClientSocket"; }
+
+    // Starts the send thread, then the receive thread (which connects first).
+    void Start();
+    // Queues bytes for the send thread; an empty buffer sends nothing.
+    void Send(std::span<const std::uint8_t> buf);
+    // Everything received and not yet delivered, or an empty optional when nothing arrived.
+    std::optional<Bytes> Recv();
+    // Drops the received bytes not yet delivered.
+    void Clear();
+    // Per-frame delivery on the main thread: "onrecv" with what arrived while connected (true),
+    // else "onclose" once (false).
+    bool Process();
+    // The internal close the receive thread uses; also reachable from scripts.
+    void _Close();
+    // The public close: logs the caller's stack; "onclose" at once only when the scene object is
+    // already gone, otherwise the next per-frame poll delivers it.
+    void Close();
+
+    // A script that gives an address never needs it translated: returns mHost unchanged.
+    static std::string GetIPv6(const std::string& mHost) { return mHost; }
+
+    int State() const { return state.load(std::memory_order_acquire); }
+    bool SocketConnected() const { return socket && socket->Connected(); }
+    // Threads of this connection still running (diagnostics and tests).
+    int RunningThreads() const { return _runningThreads.load(std::memory_order_acquire); }
+
+    std::string hostName;
+    const std::string ip;
+    const int port;
+    script::ScriptTable recvTarget;
+    const std::shared_ptr<engine::TcpSocket> socket;
+    engine::ManualResetEvent sendDone{false};
+    std::mutex locker;
+    std::mutex recvlocker;
+    Bytes sendBuffer;  // guarded by locker
+    Bytes recvBuffer;  // guarded by recvlocker
+    std::atomic<int> state{0};
+    engine::ObjectRef<engine::GameObject> gameObj;
+    bool connecting = true;
+
+private:
+    // Blocking connect, first thing on the receive thread.
+    void Connect();
+    void SendThread();
+    void ReceiveThread();
+    // Shuts the socket down when connected, then closes it; the already-disposed error is
+    // silent, others are logged (with the stack trace when `withTrace`).
+    void _CloseSocket(bool withTrace);
+
+    std::thread _sendThread;
+    std::thread _receiveThread;
+    std::atomic<int> _runningThreads{0};
+};
+
+}  // namespace host

@@ -1,0 +1,299 @@
+// ClientSocket and ClientSocketBehaviour against real loopback servers. The game side runs on
+// the virtual clock; waits on the socket threads are condition waits with real-time limits.
+#include "net/ClientSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "net/ClientSocketBehaviour.h"
+#include "net/NetFixture.h"
+#include "script/bind/Bindings.h"
+#include "script/lua/LuaRuntime.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using engine::LogType;
+using host::ClientSocket;
+using host::ClientSocketBehaviour;
+
+// The receiver table records every delivery in order; cb records how it was called.
+constexpr const char* kScript = R"(
+events = {}
+function NewTarget()
+  local t = {recv = {}, closes = 0}
+  function t:onrecv(b) table.insert(self.recv, b); table.insert(events, "recv") end
+  function t:onclose() self.closes = self.closes + 1; table.insert(events, "close") end
+  return t
+end
+function Reset()
+  t = NewTarget(); events = {}; cbCalls = 0; cbArgs = -1; cbGotTarget = false
+  cb = function(...)
+    cbCalls = cbCalls + 1; cbArgs = select('#', ...); cbGotTarget = (select(1, ...) == t)
+    csAtCb = t.cs ~= nil
+  end
+end
+Reset()
+)";
+
+class ClientSocketTest : public ::testing::Test {
+protected:
+    gh::test::LogCapture log;
+    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+    script::LuaRuntime rt;
+
+    void SetUp() override {
+        host::bind::Object(rt.State());
+        host::bind::ClientSocket(rt.State());
+        ASSERT_TRUE(rt.DoString(kScript)) << log.Dump();
+    }
+    void TearDown() override {
+        engine.reset();  // destroys the connections and joins their threads
+    }
+
+    void Lua(const std::string& code) { ASSERT_TRUE(rt.DoString(code)) << log.Dump(); }
+    script::ScriptValue Eval(const std::string& expr) { return rt.DoChunk("return " + expr, "=eval").value; }
+    std::int64_t Int(const std::string& expr) { return Eval(expr).AsInt(-999); }
+
+    // Starts an attempt from C++ with the script's table and callback.
+    ClientSocketBehaviour* Start(const std::string& ip, int port) {
+        Lua("Reset()");
+        return ClientSocketBehaviour::Connect(ip, port, rt.GetGlobalTable("t"), rt.GetGlobalFunction("cb"));
+    }
+
+    // Connects and runs frames until cb(t) came; the connection object.
+    ClientSocket* ConnectOk(nettest::TcpServer& server, const std::string& ip = "127.0.0.1") {
+        ClientSocketBehaviour* b = Start(ip, server.Port());
+        if (!b || !b->clientSocket()) {
+            ADD_FAILURE() << "no connection object\n" << log.Dump();
+            return nullptr;
+        }
+        ClientSocket* cs = b->clientSocket();
+        EXPECT_TRUE(nettest::WaitFor([&] { return cs->SocketConnected() || cs->State() != 0; }));
+        EXPECT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 3)) << log.Dump();
+        EXPECT_EQ(Int("cbArgs"), 1);
+        return cs;
+    }
+
+    static bool WaitBuffered(ClientSocket* cs, std::size_t n) {
+        return nettest::WaitFor([&] {
+            std::lock_guard lock(cs->recvlocker);
+            return cs->recvBuffer.size() >= n;
+        });
+    }
+};
+
+TEST_F(ClientSocketTest, TwoSendsInOneFrameReachTheServerAsOneSequenceInCallOrder) {
+    nettest::TcpServer server;
+    ClientSocket* cs = ConnectOk(server);
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(server.WaitClients(1));
+    Lua("t.cs:Send('ab\\0'); t.cs:Send('cd')");
+    ASSERT_TRUE(server.WaitReceived(0, 5));
+    EXPECT_EQ(server.Received(0), std::string("ab\0cd", 5));
+}
+
+TEST_F(ClientSocketTest, EmptySendSendsNothing) {
+    nettest::TcpServer server;
+    ClientSocket* cs = ConnectOk(server);
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(server.WaitClients(1));
+    Lua("t.cs:Send('')");
+    engine->RunFrames(3);
+    Lua("t.cs:Send('z')");
+    ASSERT_TRUE(server.WaitReceived(0, 1));
+    EXPECT_EQ(server.Received(0), "z");
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Dump();
+}
+
+TEST_F(ClientSocketTest, ServerWritesReadBeforeAFrameArriveInOneOnrecvAndQuietFramesCallNothing) {
+    nettest::TcpServer server;
+    ClientSocket* cs = ConnectOk(server);
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(server.WaitClients(1));
+    engine->RunFrames(5);
+    EXPECT_EQ(Int("#events"), 0);
+
+    std::string big(5000, 'x');
+    server.Write(0, "one");
+    server.Write(0, "two");
+    server.Write(0, big);
+    ASSERT_TRUE(WaitBuffered(cs, 6 + big.size()));
+    engine->RunFrames(1);
+    EXPECT_EQ(Int("#t.recv"), 1);
+    EXPECT_EQ(Eval("t.recv[1]").AsString(), "onetwo" + big);
+
+    engine->RunFrames(4);
+    EXPECT_EQ(Int("#events"), 1);
+}
+
+TEST_F(ClientSocketTest, ServerCloseGivesExactlyOneOncloseAndNoOnrecvAfterIt) {
+    nettest::TcpServer server;
+    ClientSocket* cs = ConnectOk(server);
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(server.WaitClients(1));
+    server.Write(0, "last");
+    server.CloseClient(0);
+    ASSERT_TRUE(nettest::WaitFor([&] { return cs->State() != 0; }));
+    engine->RunFrames(5);
+    EXPECT_EQ(Int("t.closes"), 1);
+    EXPECT_FALSE(Eval("t.isConnected").Truthy());
+    EXPECT_EQ(Eval("events[#events]").AsString(), "close");
+    EXPECT_TRUE(log.Contains("C# Client Receive bytes==0", LogType::Log)) << log.Dump();
+    EXPECT_EQ(engine::GameObject::Find("ClientSocket"), nullptr);
+}
+
+TEST_F(ClientSocketTest, ScriptCloseDeliversOncloseOnTheNextFrameOnly) {
+    nettest::TcpServer server;
+    ClientSocket* cs = ConnectOk(server);
+    ASSERT_TRUE(cs);
+    Lua("t.cs:Close(); closesDuringCall = t.closes");
+    EXPECT_EQ(Int("closesDuringCall"), 0);
+    EXPECT_TRUE(log.Contains("C# Close Socket\n", LogType::Log));
+    engine->RunFrames(1);
+    EXPECT_EQ(Int("t.closes"), 1);
+    engine->RunFrames(3);
+    EXPECT_EQ(Int("t.closes"), 1);
+    ASSERT_TRUE(server.WaitClientGone(0));
+}
+
+TEST_F(ClientSocketTest, TableHoldsCsAndIsConnectedBeforeCb) {
+    nettest::TcpServer server;
+    Lua("Reset(); ClientSocket.Connect('127.0.0.1', " + std::to_string(server.Port()) + ", t, cb)");
+    EXPECT_EQ(Int("cbCalls"), 0);
+    EXPECT_TRUE(Eval("t.cs ~= nil").Truthy());
+    EXPECT_TRUE(Eval("t.isConnected").AsBool());
+    EXPECT_EQ(Eval("t.cs.hostName").AsString(), "127.0.0.1:" + std::to_string(server.Port()));
+    ASSERT_TRUE(server.WaitClients(1));
+    ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 3)) << log.Dump();
+    EXPECT_TRUE(Eval("cbGotTarget").AsBool());
+    EXPECT_TRUE(Eval("csAtCb").AsBool());
+    EXPECT_TRUE(log.Contains("C# _Connect 连接成功!"));
+}
+
+TEST_F(ClientSocketTest, ConnectsOverIpv6Loopback) {
+    nettest::TcpServer server("::1");
+    ClientSocket* cs = ConnectOk(server, "::1");
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(server.WaitClients(1));
+    server.Write(0, "v6");
+    ASSERT_TRUE(WaitBuffered(cs, 2));
+    engine->RunFrames(1);
+    EXPECT_EQ(Eval("t.recv[1]").AsString(), "v6");
+}
+
+TEST_F(ClientSocketTest, GetIPv6ReturnsItsArgumentUnchanged) {
+    for (const char* text : {"127.0.0.1", "::1", "fe80::1%eth0", "2001:db8::5", "game.example.com", ""}) {
+        Lua(std::string("r = ClientSocket.GetIPv6('") + text + "')");
+        EXPECT_EQ(Eval("r").AsString(), text);
+    }
+}
+
+// A name is not resolved: the attempt waits 2 seconds of game time and reports failure.
+TEST_F(ClientSocketTest, DnsNameFailsAfterAboutTwoSeconds) {
+    double start = engine::Time::time;
+    Lua("Reset(); ClientSocket.Connect('localhost', 80, t, cb)");
+    ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 5)) << log.Dump();
+    double elapsed = engine::Time::time - start;
+    EXPECT_NEAR(elapsed, 2.0, 0.05);
+    EXPECT_EQ(Int("cbArgs"), 0);
+    EXPECT_EQ(Int("t.closes"), 0);
+    EXPECT_TRUE(log.Contains("C# connect ===> socket == null"));
+    EXPECT_TRUE(log.Count(LogType::Exception) >= 1);
+    EXPECT_EQ(engine::GameObject::Find("ClientSocket"), nullptr);
+}
+
+TEST_F(ClientSocketTest, RefusedConnectionFailsAtOnceAndLogsAnError) {
+    int port = nettest::UnusedPort();
+    ClientSocketBehaviour* b = Start("127.0.0.1", port);
+    ASSERT_TRUE(b && b->clientSocket());
+    ClientSocket* cs = b->clientSocket();
+    ASSERT_TRUE(nettest::WaitFor([&] { return cs->State() != 0; }));
+    ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 1)) << log.Dump();
+    EXPECT_EQ(Int("cbArgs"), 0);
+    EXPECT_EQ(Int("t.closes"), 0);
+    engine->RunFrames(2);
+    EXPECT_TRUE(log.Contains("ErrorCode=ConnectionRefused", LogType::Error)) << log.Dump();
+    EXPECT_FALSE(log.Contains("C# _Connect 连接超时2秒!"));
+}
+
+// A listener whose accept queue is full drops the handshake, so the client's connect blocks
+// past the limit; the close that follows interrupts it, which is only a warning.
+TEST_F(ClientSocketTest, ServerAcceptingAfterTheLimitIsTooLate) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(fd);
+    }
+
+    ClientSocketBehaviour* b = Start("127.0.0.1", ntohs(addr.sin_port));
+    ASSERT_TRUE(b && b->clientSocket());
+    ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 5)) << log.Dump();
+    EXPECT_EQ(Int("cbArgs"), 0);
+    EXPECT_TRUE(log.Contains("C# _Connect 连接超时2秒!", LogType::Warning)) << log.Dump();
+    engine->RunFrames(2);  // frees the connection, which joins its threads
+    engine::Log::DeliverPending();
+    EXPECT_TRUE(log.Contains("ErrorCode=Interrupted", LogType::Warning)) << log.Dump();
+    EXPECT_FALSE(log.Contains("ErrorCode=Interrupted", LogType::Error));
+    EXPECT_TRUE(log.Contains("ReceiveThread End"));
+    for (int fd : fillers) ::close(fd);
+    ::close(listener);
+}
+
+TEST_F(ClientSocketTest, MissingOnrecvIsLoggedAndTheBytesAreDropped) {
+    nettest::TcpServer server;
+    ClientSocket* cs = ConnectOk(server);
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(server.WaitClients(1));
+    Lua("t.onrecv = nil");
+    server.Write(0, "lost");
+    ASSERT_TRUE(WaitBuffered(cs, 4));
+    engine->RunFrames(1);
+    EXPECT_TRUE(log.Contains("onrecv", LogType::Error)) << log.Dump();
+    std::lock_guard lock(cs->recvlocker);
+    EXPECT_TRUE(cs->recvBuffer.empty());
+}
+
+TEST_F(ClientSocketTest, ThousandConnectCloseCyclesLeaveNoThreadOrDescriptor) {
+    nettest::TcpServer server;
+    auto cycle = [&] {
+        ClientSocket* cs = ConnectOk(server);
+        if (!cs) return false;
+        Lua("t.cs:Close()");
+        engine->RunFrames(2);
+        return true;
+    };
+    ASSERT_TRUE(cycle());  // warms up whatever the first connection makes once
+    ASSERT_TRUE(nettest::WaitFor([&] { return server.OpenClients() == 0; }));
+    const int threads = nettest::CountThreads();
+    const int fds = nettest::CountOpenFds();
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(cycle()) << "cycle " << i;
+        if (i % 100 == 0) log.Clear();
+    }
+    ASSERT_TRUE(nettest::WaitFor([&] { return server.OpenClients() == 0; }));
+    EXPECT_EQ(nettest::CountThreads(), threads);
+    EXPECT_EQ(nettest::CountOpenFds(), fds);
+    EXPECT_EQ(server.ClientCount(), 1001u);
+}
+
+}  // namespace
