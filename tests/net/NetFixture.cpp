@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/Engine.h"
+
 namespace nettest {
 
 namespace {
@@ -196,6 +198,16 @@ bool WaitFor(const std::function<bool()>& pred, double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > until) return pred();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+bool PumpUntil(engine::Engine& engine, const std::function<bool()>& pred, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return pred();
+        engine.Frame();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;

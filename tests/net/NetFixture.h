@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
+
 namespace nettest {
 
 // A TCP server on 127.0.0.1 or ::1 run by one poll thread. It records what each client sent,
@@ -73,6 +77,8 @@ private:
 
 // Polls until pred() or the real-time limit; returns pred().
 bool WaitFor(const std::function<bool()>& pred, double seconds = 10.0);
+// Runs frames of the engine until pred() or the real-time limit; returns pred().
+bool PumpUntil(engine::Engine& engine, const std::function<bool()>& pred, double seconds = 10.0);
 // Threads of this process and its open descriptors.
 int CountThreads();
 int CountOpenFds();
