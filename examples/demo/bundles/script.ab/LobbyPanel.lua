@@ -9,6 +9,7 @@ function LobbyPanel:Awake()
 end
 
 function LobbyPanel:Start()
+    self.resources = require("LobbyResources").Open(self.transform)
     self.Title.text = "Lobby - " .. LuaMgr.GetMD5("lobby"):sub(1, 8)
     self.StartButton.onClick:AddListener(function()
         self.clickedAt = self.elapsed
@@ -26,6 +27,9 @@ function LobbyPanel:Update(dt)
     if self.ticks == 2 then
         self.Music.isOn = true
         self.Volume.value = 0.8
+    elseif self.ticks == 3 and self.resources.button then
+        -- Its ButtonSound plays the click sound the button names.
+        self.resources.button:GetComponent(Button):Press()
     elseif self.ticks == 4 then
         self.StartButton:Press()
     elseif self.clickedAt and self.elapsed - self.clickedAt >= 0.5 then
@@ -36,6 +40,7 @@ function LobbyPanel:Update(dt)
 end
 
 function LobbyPanel:OnDestroy()
+    require("LobbyResources").Close(self.resources)
     print("LobbyPanel destroyed")
 end
 
