@@ -1,3 +1,6 @@
+// GCC 12 at -O1 reports the ScriptValue built for the slot properties as maybe-uninitialized
+// (a false positive inside std::variant).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "net/VoiceSystem.h"
 
 #include <optional>
