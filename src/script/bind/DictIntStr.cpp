@@ -22,6 +22,16 @@ public:
 
 void DictIntStr(lua_State* L) {
     using D = ScriptDictIntStr;
+    auto getItem = [](const D& d, int k) {
+        auto it = d.Find(k);
+        if (it == d.entries.end()) throw std::out_of_range("the key " + std::to_string(k) + " is not in the dictionary");
+        return it->second;
+    };
+    auto setItem = [](D& d, int k, const std::string& v) {
+        auto it = d.Find(k);
+        if (it == d.entries.end()) d.entries.emplace_back(k, v);
+        else it->second = v;
+    };
     script::ClassBuilder<D, engine::Object>(L, "DictIntStr")
         .Constructor([] { return std::make_unique<D>(); })
         .ReadOnly("Count", [](const D& d) { return static_cast<int>(d.entries.size()); })
@@ -36,16 +46,9 @@ void DictIntStr(lua_State* L) {
             for (const auto& e : d.entries) v.push_back(e.second);
             return v;
         })
-        .Method("get_Item", [](const D& d, int k) {
-            auto it = d.Find(k);
-            if (it == d.entries.end()) throw std::out_of_range("the key " + std::to_string(k) + " is not in the dictionary");
-            return it->second;
-        })
-        .Method("set_Item", [](D& d, int k, const std::string& v) {
-            auto it = d.Find(k);
-            if (it == d.entries.end()) d.entries.emplace_back(k, v);
-            else it->second = v;
-        })
+        .Method("get_Item", getItem)
+        .Method("set_Item", setItem)
+        .Indexer(getItem, setItem, script::IndexKeys::Any)
         .Method("Add", [](D& d, int k, const std::string& v) {
             if (d.Find(k) != d.entries.end())
                 throw std::invalid_argument("an item with the key " + std::to_string(k) + " has already been added");

@@ -47,6 +47,8 @@ void ListInt(lua_State* L) {
     using Pred = T::Pred;
     using V = std::vector<int>;
     auto at = [](T& l, int i) { return l.items.begin() + i; };
+    auto getItem = [](const T& l, int i) { l.Check(i); return l.items[static_cast<std::size_t>(i)]; };
+    auto setItem = [](T& l, int i, int v) { l.Check(i); l.items[static_cast<std::size_t>(i)] = v; };
     script::ClassBuilder<T, engine::Object>(L, "ListInt")
         .Constructor([] { return std::make_unique<T>(); }, [](V v) { return std::make_unique<T>(std::move(v)); })
         .ReadOnly("Count", [](const T& l) { return static_cast<int>(l.items.size()); })
@@ -54,8 +56,9 @@ void ListInt(lua_State* L) {
             if (c < static_cast<int>(l.items.size())) throw std::out_of_range("Capacity is below Count");
             l.items.reserve(static_cast<std::size_t>(c));
         })
-        .Method("get_Item", [](const T& l, int i) { l.Check(i); return l.items[static_cast<std::size_t>(i)]; })
-        .Method("set_Item", [](T& l, int i, int v) { l.Check(i); l.items[static_cast<std::size_t>(i)] = v; })
+        .Method("get_Item", getItem)
+        .Method("set_Item", setItem)
+        .Indexer(getItem, setItem)
         .Method("Add", [](T& l, int v) { l.items.push_back(v); })
         .Method("AddRange", [](T& l, V v) { l.items.insert(l.items.end(), v.begin(), v.end()); },
                 [](T& l, const T& o) { V copy = o.items; l.items.insert(l.items.end(), copy.begin(), copy.end()); })

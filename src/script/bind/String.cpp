@@ -109,10 +109,12 @@ int Concat(lua_State* L) {
 void String(lua_State* L) {
     using S = ScriptString;
     using Opt = std::optional<std::string>;
+    auto getChars = [](const S& s, int i) { s.CheckIndex(i, false); return ToUtf8(s.units.substr(static_cast<std::size_t>(i), 1)); };
     script::ClassBuilder<S, engine::Object>(L, "String")
         .Constructor([](const std::string& s) { return std::make_unique<S>(s); })
         .ReadOnly("Length", [](const S& s) { return static_cast<int>(s.units.size()); })
-        .Method("get_Chars", [](const S& s, int i) { s.CheckIndex(i, false); return ToUtf8(s.units.substr(static_cast<std::size_t>(i), 1)); })
+        .Method("get_Chars", getChars)
+        .Indexer(getChars)
         .Method("ToString", [](const S& s) { return ToUtf8(s.units); })
         .Method("ToCharArray", [](const S& s) {
             std::vector<std::string> out;

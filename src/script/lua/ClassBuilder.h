@@ -8,6 +8,8 @@
 //       .ReadOnly("id", &Button::Id)                               // set -> script error
 //       .Static("Find", &Button::Find)                             // Button.Find(name)
 //       .Constructor([](std::string n) { return std::make_unique<Button>(n); });
+//   ClassBuilder<List, Object>(L, "List")
+//       .Indexer([](const List& l, int i) { ... }, [](List& l, int i, int v) { ... });  // l[i]
 //
 // T derives from engine::Object (an object class: scripts hold handles) or is a value type
 // (IsValueType: scripts hold copies; add Meta("__add", ...) etc. for arithmetic). Base must be
@@ -26,6 +28,9 @@
 #include "script/lua/Binding.h"
 
 namespace script {
+
+// Which keys an indexer receives: numbers only, or every key that is not a member name.
+enum class IndexKeys { Numbers, Any };
 
 template <class T, class Base = void>
 class ClassBuilder {
@@ -89,6 +94,21 @@ public:
     }
     template <class G>
     ClassBuilder& StaticReadOnly(const std::string& name, G get) { return StaticProperty(name, std::move(get), nullptr); }
+
+    // o[k] and o[k] = v for keys that are not member names; member lookup is unaffected.
+    // `get` takes (self, key), `set` (self, key, value); without a setter assignments through
+    // the index are a script error. By default only number keys reach the indexer.
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& Indexer(G get, S set = nullptr, IndexKeys keys = IndexKeys::Numbers) {
+        detail::PushBinding(_L, _info->name, "[]", 1, detail::ThunkKind::Plain, std::move(get));
+        _info->indexGetRef = luaL_ref(_L, LUA_REGISTRYINDEX);
+        if constexpr (!std::is_null_pointer_v<S>) {
+            detail::PushBinding(_L, _info->name, "[]=", 1, detail::ThunkKind::Plain, std::move(set));
+            _info->indexSetRef = luaL_ref(_L, LUA_REGISTRYINDEX);
+        }
+        _info->indexNumbersOnly = keys == IndexKeys::Numbers;
+        return *this;
+    }
 
     // Factories (overloads allowed) returning std::unique_ptr<T>, T* or, for value types, T.
     template <class... F>

@@ -49,6 +49,12 @@ struct ClassInfo {
     int membersRef = -1;     // instance members: name -> function | light userdata PropertyInfo
     int classTableRef = -1;  // the global (or nested) class table: static functions
     int staticsRef = -1;     // static properties: name -> light userdata PropertyInfo
+    // Optional indexer, consulted only for keys that are not member names: o[k] calls the
+    // getter (o, k), o[k] = v the setter (o, k, v). With indexNumbersOnly, string keys still
+    // report an unknown member instead of reaching the indexer.
+    int indexGetRef = -1;
+    int indexSetRef = -1;
+    bool indexNumbersOnly = true;
 
     bool IsA(int id) const {
         std::size_t word = static_cast<std::size_t>(id) >> 6;

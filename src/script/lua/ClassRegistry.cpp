@@ -34,6 +34,33 @@ const ClassInfo* UpvalueClass(lua_State* L) {
     return static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
 }
 
+bool UsesIndexer(lua_State* L, const ClassInfo* cls, int ref) {
+    return ref >= 0 && (!cls->indexNumbersOnly || lua_type(L, 2) == LUA_TNUMBER);
+}
+
+// Not a member: o[k] through the class's indexer, when it has one for this key.
+int IndexFallback(lua_State* L, const ClassInfo* cls) {
+    if (!UsesIndexer(L, cls, cls->indexGetRef)) return UnknownMember(L, cls, 2);
+    lua_settop(L, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->indexGetRef);
+    lua_insert(L, 1);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+int NewIndexFallback(lua_State* L, const ClassInfo* cls) {
+    if (!UsesIndexer(L, cls, cls->indexSetRef)) {
+        if (UsesIndexer(L, cls, cls->indexGetRef))
+            return luaL_error(L, "cannot set '%s[%s]': the indexer is read-only", cls->name.c_str(), KeyText(L, 2));
+        return UnknownMember(L, cls, 2);
+    }
+    lua_settop(L, 3);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->indexSetRef);
+    lua_insert(L, 1);
+    lua_call(L, 3, 0);
+    return 0;
+}
+
 // Reads members[key] (upvalue 1) for the value at 1, whose payload is `self`.
 int IndexMember(lua_State* L, const ClassInfo* cls, void* self) {
     int t = lua_type(L, -1);
@@ -45,7 +72,7 @@ int IndexMember(lua_State* L, const ClassInfo* cls, void* self) {
         int n = p->get(L, p, self);
         return n >= 0 ? n : detail::RaisePending(L);
     }
-    return UnknownMember(L, cls, 2);
+    return IndexFallback(L, cls);
 }
 
 int NewIndexMember(lua_State* L, const ClassInfo* cls, void* self) {
@@ -57,7 +84,7 @@ int NewIndexMember(lua_State* L, const ClassInfo* cls, void* self) {
         return p->set(L, p, self, 3) >= 0 ? 0 : detail::RaisePending(L);
     }
     if (t == LUA_TFUNCTION) return luaL_error(L, "cannot assign to method '%s.%s'", cls->name.c_str(), KeyText(L, 2));
-    return UnknownMember(L, cls, 2);
+    return NewIndexFallback(L, cls);
 }
 
 int ObjectIndex(lua_State* L) {
@@ -209,7 +236,12 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
         info->valueSize = valueSize;
         info->valueOffset = valueOffset;
     }
-    if (base) info->ancestry = base->ancestry;
+    if (base) {
+        info->ancestry = base->ancestry;
+        info->indexGetRef = base->indexGetRef;
+        info->indexSetRef = base->indexSetRef;
+        info->indexNumbersOnly = base->indexNumbersOnly;
+    }
     std::size_t word = static_cast<std::size_t>(typeId) >> 6;
     if (info->ancestry.size() <= word) info->ancestry.resize(word + 1, 0);
     info->ancestry[word] |= std::uint64_t{1} << (typeId & 63);

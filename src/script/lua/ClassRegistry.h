@@ -5,7 +5,8 @@
 // table (methods as functions, properties as PropertyInfo light userdata), a class table for
 // static functions, and a statics table for static properties. Members of the base class are
 // copied into a derived class's tables when it is created, so a lookup never walks a chain;
-// bases therefore register, complete, before the classes derived from them.
+// bases therefore register, complete, before the classes derived from them. A class may add an
+// indexer (o[k]); it is tried only after the members lookup misses, so members cost the same.
 //
 // Objects: one userdata per live engine object, kept in a weak-valued cache keyed by the
 // object's slot, so pushing an object twice gives the same userdata (identity and == hold) and

@@ -87,5 +87,33 @@ TEST_F(CollectionsTest, StringCountsUtf16Units) {
     EXPECT_NE(Run("String.Format('{1}', 'only one')").find("no argument"), std::string::npos);
 }
 
+TEST_F(CollectionsTest, IndexersReadAndWrite) {
+    Check({
+        {"l = ListInt({4, 5, 6}); l[0] = 40; l[2] = l[1] + 1", "table.concat(l:ToArray(), ',')", "40,5,6"},
+        {"", "l[0] .. l.Count", "403"},
+        {"d = DictIntStr(); d[3] = 'three'; d:Add(1, 'one'); d[1] = 'uno'", "d[3] .. d[1] .. d.Count", "threeuno2"},
+        {"s = String('\u4f60\u597dx')", "s[0] .. s[2]", "\u4f60x"},
+    });
+    struct Bad {
+        const char* code;
+        const char* error;
+    };
+    for (const Bad& b : std::vector<Bad>{
+             {"return l[3]", "out of range"},
+             {"return l[-1]", "out of range"},
+             {"l[3] = 1", "out of range"},
+             {"l[0] = 'x'", "integer"},
+             {"return l.nope", "no member 'nope'"},
+             {"l.nope = 1", "no member 'nope'"},
+             {"return d[7]", "not in the dictionary"},
+             {"return s[3]", "out of range"},
+             {"s[0] = 'a'", "read-only"},
+             {"l.Count = 1", "read-only"},
+         }) {
+        EXPECT_NE(Run(b.code).find(b.error), std::string::npos) << b.code << " -> " << Run(b.code);
+    }
+    EXPECT_EQ(Eval("tostring(l.Count)").AsString(), "3") << "a failed write changes nothing";
+}
+
 }  // namespace
 }  // namespace host
