@@ -48,18 +48,7 @@ protected:
 
     // Shows the update screen and runs frames until it hands over, asks, or quits.
     bool Run(double seconds = 20) {
-        engine::GameObject* go = engine::GameObject::Create("UpdateDownload", true);
-        UpdateDownload* u = go->AddComponent<UpdateDownload>();
-        screen = u;
-        auto child = [&](const char* name) {
-            engine::GameObject* c = engine::GameObject::Create(name, true);
-            c->GetTransform()->SetParent(go->GetTransform(), false);
-            return c;
-        };
-        u->slider = child("slider")->AddComponent<engine::Slider>();
-        u->loadString = child("load")->AddComponent<engine::Text>();
-        u->percent = child("percent")->AddComponent<engine::Text>();
-        u->downloadString = child("download")->AddComponent<engine::Text>();
+        screen = ShowScreen();
         return Resume(seconds);
     }
     bool Resume(double seconds = 20) {

@@ -6,6 +6,10 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/net/Reachability.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Md5.h"
@@ -176,6 +180,21 @@ host::FileVerInfo::Map UpdateFixture::WritePackage(const std::string& resVer, co
     engine::Files::WriteAllTextAtomic(Package("update.json"), ManifestJson("1.1.3", resVer, baseUrl));
     if (icon) engine::Files::WriteAllTextAtomic(Package("Icon.png"), "icon");
     return list;
+}
+
+host::UpdateDownload* UpdateFixture::ShowScreen() {
+    engine::GameObject* go = engine::GameObject::Create("UpdateDownload", true);
+    host::UpdateDownload* u = go->AddComponent<host::UpdateDownload>();
+    auto child = [&](const char* name) {
+        engine::GameObject* c = engine::GameObject::Create(name, true);
+        c->GetTransform()->SetParent(go->GetTransform(), false);
+        return c;
+    };
+    u->slider = child("slider")->AddComponent<engine::Slider>();
+    u->loadString = child("load")->AddComponent<engine::Text>();
+    u->percent = child("percent")->AddComponent<engine::Text>();
+    u->downloadString = child("download")->AddComponent<engine::Text>();
+    return u;
 }
 
 bool UpdateFixture::Pump(const std::function<bool()>& pred, double seconds) {

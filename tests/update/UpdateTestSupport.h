@@ -19,6 +19,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileVerInfo.h"
+#include "update/UpdateDownload.h"
 
 namespace updtest {
 
@@ -94,6 +95,10 @@ public:
     // and their file list; returns the list.
     host::FileVerInfo::Map WritePackage(const std::string& resVer, const std::string& baseUrl,
                                         const std::map<std::string, Bytes>& bundles, bool icon = true);
+
+    // Creates the update screen (component with its slider and three texts); it starts on
+    // the next frame.
+    host::UpdateDownload* ShowScreen();
 
     // Frames until pred() or `seconds` of real time; returns pred().
     bool Pump(const std::function<bool()>& pred, double seconds = 20);
