@@ -7,7 +7,8 @@
 //   weakly; members that keep an asset need its shared owner), searched in the open bundles.
 // - StaticClass<Tag>: a class without instances, for script classes that only have statics.
 // - UIEvent<A...>: the script object for a component's one-argument event (AddListener,
-//   RemoveListener, RemoveAllListeners, Invoke), and ScriptEvent() to hand one out.
+//   RemoveListener, RemoveAllListeners, Invoke), and ScriptEvent() to hand one out. Event data
+//   arguments reach scripts as copies (ScriptEventData.h).
 // Threading: main thread, like all bindings.
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Event.h"
+#include "script/bind/ScriptEventData.h"
 #include "script/lua/ClassBuilder.h"
 
 namespace host {
@@ -71,7 +73,7 @@ public:
 
     void AddListener(script::ScriptFunction fn) {
         if (!fn.IsValid()) throw std::invalid_argument("AddListener needs a function");
-        engine::ListenerId id = Event().AddListener([fn](A... a) { script::detail::InvokeScript<void>(fn, a...); });
+        engine::ListenerId id = Event().AddListener([fn](A... a) { script::detail::InvokeScript<void>(fn, ScriptArg(a)...); });
         UIEventListeners::Add(_event, _owner.Get(), std::move(fn), id);
     }
     void RemoveListener(const script::ScriptFunction& fn) {

@@ -12,6 +12,7 @@ void UIEvents(lua_State* L) {
     BindUIEvent<int>(L, "UIEventInt");
     BindUIEvent<std::string>(L, "UIEventString");
     BindUIEvent<engine::Vector2>(L, "UIEventVector2");
+    BindUIEvent<engine::BaseEventData*>(L, "UIEventBaseEventData");
 }
 
 }  // namespace host::bind
