@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -44,7 +45,7 @@ const engine::EnumNames kTypeNames = {
 
 // Components of classes that other parts of the host (or later toolkit work) provide are found
 // through their registered type name, so a control starts working as soon as its class is
-// registered: the scroll view, the recycling lists and the snapping scroll view.
+// registered: the recycling lists and the snapping scroll view.
 engine::Component* ComponentByTypeName(const engine::GameObject& go, const char* typeName) {
     const engine::TypeInfo* info = engine::TypeRegistry::Find(typeName);
     if (!info) return nullptr;
@@ -72,7 +73,7 @@ script::ScriptValue LuaBehaviour::ControlValue(const LuaUIControls& c) {
     case Type::Button: return Comp<engine::Button>(*go);
     case Type::Text: return Comp<engine::Text>(*go);
     case Type::GridLayout: return Comp<engine::GridLayoutGroup>(*go);
-    case Type::ScrollView: return script::ScriptValue(ComponentByTypeName(*go, "ScrollRect"));
+    case Type::ScrollView: return Comp<engine::ScrollRect>(*go);
     case Type::Slider: return Comp<engine::Slider>(*go);
     case Type::InputField: return Comp<engine::InputField>(*go);
     case Type::Image: return Comp<engine::Image>(*go);

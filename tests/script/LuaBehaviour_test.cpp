@@ -12,6 +12,7 @@
 #include "engine/template/Instantiate.h"
 #include "engine/template/Template.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/world/physics/BoxCollider.h"
 #include "engine/world/render/MeshRenderer.h"
 #include "script/ScriptHostFixture.h"
@@ -173,6 +174,19 @@ TEST_F(LuaBehaviourTest, ControlsGoIntoTheTableByObjectName) {
     auto* lb = static_cast<LuaBehaviour*>(root->AddComponent(std::move(b)));
     EXPECT_TRUE(lb->table.Get("OkButton").AsObject() == button);
     EXPECT_TRUE(lb->table.Get("Title").IsNil());
+}
+
+TEST_F(LuaBehaviourTest, ScrollViewControlHandsItsScrollRectToTheTable) {
+    GameObject* root = GameObject::Create("panel", true);
+    GameObject* list = GameObject::Create("List", true);
+    list->GetTransform()->SetParent(root->GetTransform());
+    auto* scroll = list->AddComponent<engine::ScrollRect>();
+    using C = LuaBehaviour::LuaUIControls;
+    auto b = std::make_unique<LuaBehaviour>();
+    b->script = "Probe";
+    b->controls = {{list, C::LuaUIType::ScrollView}};
+    auto* lb = static_cast<LuaBehaviour*>(root->AddComponent(std::move(b)));
+    EXPECT_TRUE(lb->table.Get("List").AsObject() == scroll);
 }
 
 TEST_F(LuaBehaviourTest, TemplatesCarryScriptControlsAndRate) {
