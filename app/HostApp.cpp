@@ -57,6 +57,7 @@ bool HostApp::_SetUpPlatform() {
                                 : _options.reachability == "carrier" ? NetworkReachability::ReachableViaCarrierDataNetwork
                                                                      : NetworkReachability::ReachableViaLocalAreaNetwork;
     Reachability::Set(reach);
+    if (!ApplyDeviceOptions(_options.device)) return false;
     return _ApplyPrefs();
 }
 

@@ -21,6 +21,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         ->check(CLI::IsMember({"yes", "no"}));
     app.add_option("--reachability", o.reachability, "network the platform reports: lan, carrier or none")
         ->check(CLI::IsMember({"lan", "carrier", "none"}));
+    AddDeviceOptions(app, o.device);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "DeviceOptions.h"
+
 struct HostOptions {
     std::string packageDir;           // directory, file:// or http:// URL of the package
     std::string dataDir;              // writable data directory
@@ -20,6 +22,7 @@ struct HostOptions {
     bool quiet = false;
     std::string answer = "yes";         // how dialogs are answered without a terminal
     std::string reachability = "lan";   // what the platform reports: lan, carrier or none
+    DeviceOptions device;               // channel simulator and local voice service
 };
 
 // Parses argv; on --help or an error prints to stdout/stderr and returns the exit code

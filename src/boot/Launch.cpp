@@ -27,6 +27,8 @@
 #include "engine/template/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/world/render/Camera.h"
+#include "net/ThirdChannel.h"
+#include "net/VoiceSystem.h"
 #include "res/ResMgr.h"
 #include "script/LuaBehaviour.h"
 #include "script/SceneHelper.h"
@@ -112,6 +114,8 @@ void Launch::_ApplyScreen() {
 void Launch::Awake() {
     _InstallCertificatePolicy();
     _InitCrashReport();
+    VoiceSystem::Init();
+    ThirdChannel::Init();
     // The resource manager asks the hot update whether to take the package's bundle manifest.
     if (!ResMgr::needInstallProvider) ResMgr::needInstallProvider = [] { return UpdateDownload::NeedInstall; };
     _ApplyScreen();
@@ -139,6 +143,7 @@ engine::FrameTask Launch::Go() {
         const std::string path = engine::Paths::PackageFile(kChannelFile);
         co_await ReadText(path, channel);
         _channelConfig = std::move(channel);
+        if (_channelConfig) ThirdChannel::LoadConfig(*_channelConfig);
     }
 
     // 2. The local manifest's path, shared with the repair action.

@@ -24,8 +24,8 @@ int LocalVoiceEngine::SetAppInfo(const std::string& appId, const std::string& ap
     _credentialsOk = LocalVoiceServer::ValidCredentials(appId, appKey) && !openId.empty();
     if (!_credentialsOk) {
         // The key itself stays out of the log.
-        Log::Errorf("voice: application id or key is malformed (id of {} characters, key of {})",
-                    appId.size(), appKey.size());
+        Log::Warningf("voice: no usable application id and key (id of {} characters, key of {}); voice chat is off",
+                      appId.size(), appKey.size());
         return R(VoiceResult::BadCredentials);
     }
     return R(VoiceResult::Ok);

@@ -16,9 +16,11 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: the process-wide voice engine may be destroyed after every other static
+// at exit, and its client detaches from this server then.
 std::unique_ptr<LocalVoiceServer>& SharedSlot() {
-    static std::unique_ptr<LocalVoiceServer> server;
-    return server;
+    static auto* server = new std::unique_ptr<LocalVoiceServer>();
+    return *server;
 }
 
 bool AllOf(std::string_view s, bool (*pred)(char)) {
