@@ -2,7 +2,7 @@
 JOBS   ?= $(shell nproc)
 DEMO   := build/demo
 # The demo's scripts quit on their own; the limit only guards against a stuck run.
-DEMO_ARGS ?= --seconds 60
+DEMO_ARGS ?= --seconds 60 --channel examples/demo/channel-sim.json --voice-bots 2
 .PHONY: deps run test bench release clean
 
 deps:

@@ -8,5 +8,8 @@ function main()
     SceneHelper.del = function(scene, mode)
         print("scene loaded: " .. scene.name .. " (mode " .. mode .. ")")
     end
+    -- Voice chat and the platform channel: a voice room, and a login through the channel.
+    require("LobbyVoice").Start()
+    require("LobbyChannel").Start()
     SceneManager.LoadScene("Lobby", LoadSceneMode.Additive)
 end
