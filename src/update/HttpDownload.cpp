@@ -198,6 +198,10 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
         } else if (!WriteMarker(markerPath, job->md5)) {
             throw std::runtime_error(fmt::format("cannot write {}: {}", markerPath, Files::LastError()));
         }
+        // A restart makes a new file rather than truncating the old one in place: an installed
+        // copy may share the old file's data (see UpdateDownload's install).
+        if (mode[0] == 'w' && !Files::Delete(dataPath))
+            throw std::runtime_error(fmt::format("cannot replace {}: {}", dataPath, Files::LastError()));
         state->fs = std::fopen(dataPath.c_str(), mode);
         if (!state->fs) throw std::runtime_error(fmt::format("cannot open {}", dataPath));
         long long length = Files::FileLength(dataPath);

@@ -1,5 +1,7 @@
 // UpdateDownload: the install from the package, the file-list comparison, the resource
 // update (download and install) and the directory copies.
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "boot/DialogBox.h"
@@ -26,6 +28,20 @@ const char* kIcon = "Icon.png";
 
 std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Puts a downloaded file in place under dest: a hard link renamed over the destination, so
+// nothing is copied and a kill leaves either the old or the new file; a plain atomic copy
+// where links are not possible (another file system). The downloader never rewrites a data
+// file in place (a restart makes a new file), so the link cannot change afterwards.
+bool InstallFile(const std::string& from, const std::string& to) {
+    const std::string tmp = to + ".installing";
+    ::unlink(tmp.c_str());
+    if (::link(from.c_str(), tmp.c_str()) == 0) {
+        if (::rename(tmp.c_str(), to.c_str()) == 0) return true;
+        ::unlink(tmp.c_str());
+    }
+    return Files::Copy(from, to);
 }
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
@@ -293,7 +309,7 @@ bool UpdateDownload::CopyFile(const std::string& sourceDirectory, const std::str
     for (const std::string& file : Files::ListFiles(sourceDirectory)) {
         if (Files::GetExtension(file).find(".dc") != std::string::npos) continue;
         const std::string dest = destDirectory + "/" + Files::GetFileName(file);
-        if (!Files::Copy(file, dest)) {
+        if (!InstallFile(file, dest)) {
             Log::Error(fmt::format("Copying {} to {} failed: {}", file, dest, Files::LastError()));
             ok = false;
         }

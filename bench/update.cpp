@@ -1,0 +1,352 @@
+// The hot update against a local nginx: 8 bundles of 32 MiB each. Three figures, each with
+// its baseline or limit measured in the same run:
+//   ratio update_8x32MiB V limit 1.25       the whole update (download, verify, install)
+//                                           against curl fetching the same files one after
+//                                           another followed by md5sum of them
+//   bytes refetch_after_half V limit 65536  bytes fetched again after a download stopped at
+//                                           about half, beyond the part that was missing
+//   bytes peak_rss_growth V limit L         peak resident size during the update above the
+//                                           size before it; L = largest file + 32 MiB
+// nginx runs in the foreground on a free 127.0.0.1 port with a configuration written here,
+// and is stopped at the end.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Md5.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "update/FileVerInfo.h"
+#include "update/HttpDownload.h"
+#include "update/UpdateDownload.h"
+
+using engine::Files;
+
+namespace {
+
+constexpr int kFiles = 8;
+constexpr std::size_t kFileSize = 32u << 20;
+
+int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    int port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool Accepts(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+long long ProcStatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+struct Nginx {
+    pid_t pid = -1;
+    int port = 0;
+    std::string accessLog;
+
+    bool Start(const std::string& prefix, const std::string& root) {
+        accessLog = prefix + "/access.log";
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = FreePort();
+            std::string conf = fmt::format(R"(daemon off;
+master_process off;
+pid {0}/nginx.pid;
+error_log {0}/error.log warn;
+events {{ worker_connections 64; }}
+http {{
+  log_format bytes '$uri $body_bytes_sent';
+  access_log {0}/access.log bytes;
+  client_body_temp_path {0}/tmp;
+  proxy_temp_path {0}/tmp;
+  fastcgi_temp_path {0}/tmp;
+  uwsgi_temp_path {0}/tmp;
+  scgi_temp_path {0}/tmp;
+  sendfile on;
+  default_type application/octet-stream;
+  server {{ listen 127.0.0.1:{1}; root {2}; }}
+}}
+)",
+                                           prefix, port, root);
+            Files::WriteAllTextAtomic(prefix + "/nginx.conf", conf);
+            pid = ::fork();
+            if (pid == 0) {
+                ::execl("/usr/sbin/nginx", "nginx", "-p", prefix.c_str(), "-c", (prefix + "/nginx.conf").c_str(),
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = -1;
+                    break;
+                }
+                if (Accepts(port)) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                pid = -1;
+            }
+        }
+        return false;
+    }
+    ~Nginx() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // Body bytes nginx sent for URIs containing `part`, from byte `from` of the access log on.
+    long long BytesSent(const std::string& part, std::size_t from = 0) const {
+        std::string text = Files::ReadAllText(accessLog).value_or("");
+        std::istringstream in(text.substr(std::min(from, text.size())));
+        std::string uri;
+        long long bytes = 0, total = 0;
+        while (in >> uri >> bytes)
+            if (uri.find(part) != std::string::npos) total += bytes;
+        return total;
+    }
+    std::size_t LogSize() const { return static_cast<std::size_t>(std::max(0LL, Files::FileLength(accessLog))); }
+};
+
+struct World {
+    std::string dir;
+    Nginx nginx;
+    std::vector<std::string> names;
+    std::vector<std::string> urls;
+
+    bool Setup() {
+        char tmpl[] = "/tmp/gamehost-bench-update-XXXXXX";
+        if (!mkdtemp(tmpl)) return false;
+        dir = tmpl;
+        Files::CreateDirectories(dir + "/nginx/tmp");
+        if (!nginx.Start(dir + "/nginx", dir + "/srv")) return false;
+        const std::string base = fmt::format("http://127.0.0.1:{}/app", nginx.port);
+        host::FileVerInfo::Map list;
+        std::vector<std::uint8_t> data(kFileSize);
+        for (int f = 0; f < kFiles; ++f) {
+            std::uint32_t x = 0x9e3779b9u * static_cast<std::uint32_t>(f + 1);
+            for (auto& b : data) {
+                x ^= x << 13;
+                x ^= x >> 17;
+                x ^= x << 5;
+                b = static_cast<std::uint8_t>(x);
+            }
+            std::string name = fmt::format("bundle{}.ab", f);
+            names.push_back(name);
+            urls.push_back(base + "/1.0.2/pc/AssetBundle/" + name);
+            std::FILE* out = std::fopen((dir + "/srv/app/1.0.2/pc/AssetBundle/" + name).c_str(), "wb");
+            if (!out) {
+                Files::CreateDirectories(dir + "/srv/app/1.0.2/pc/AssetBundle");
+                out = std::fopen((dir + "/srv/app/1.0.2/pc/AssetBundle/" + name).c_str(), "wb");
+            }
+            std::fwrite(data.data(), 1, data.size(), out);
+            std::fclose(out);
+            list.Add({name, engine::Md5::Hex(std::span<const std::uint8_t>(data)), static_cast<std::int32_t>(kFileSize)});
+        }
+        host::FileVerInfo::Write(dir + "/srv/app/1.0.2/pc/filelist.bytes", list);
+        auto manifest = [&](const char* resVer) {
+            return fmt::format(R"({{"appVer":"1.1.3","resVer":"{}","updateUrl":"{}","updateUrl2":"{}"}})", resVer, base, base);
+        };
+        Files::WriteAllTextAtomic(dir + "/srv/app/update.json", manifest("1.0.2"));
+        // The package: resource version 1.0.1 with no bundles of its own.
+        Files::WriteAllTextAtomic(dir + "/pkg/update.json", manifest("1.0.1"));
+        host::FileVerInfo::Write(dir + "/pkg/filelist.bytes", host::FileVerInfo::Map{});
+        Files::WriteAllTextAtomic(dir + "/pkg/Icon.png", "icon");
+        engine::Paths::SetPackageDir(dir + "/pkg");
+        engine::Paths::SetWritableDir(dir + "/writable");
+        host::UpdateDownload::handOver = [] {};
+        return true;
+    }
+    ~World() {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    void ResetWritable() {
+        Files::DeleteDirectory(dir + "/writable");
+        Files::CreateDirectories(dir + "/writable");
+    }
+};
+
+World* gWorld = nullptr;
+
+// Runs one update screen on a fresh engine until it hands over (or stop() says to end early).
+bool RunUpdate(const std::function<bool()>& stop = nullptr) {
+    engine::Engine engine;
+    bool finished = false;
+    host::UpdateDownload::handOver = [&] { finished = true; };
+    engine::GameObject* go = engine::GameObject::Create("UpdateDownload", true);
+    auto* u = go->AddComponent<host::UpdateDownload>();
+    auto child = [&](const char* name) {
+        engine::GameObject* c = engine::GameObject::Create(name, true);
+        c->GetTransform()->SetParent(go->GetTransform(), false);
+        return c;
+    };
+    u->slider = child("slider")->AddComponent<engine::Slider>();
+    u->percent = child("percent")->AddComponent<engine::Text>();
+    u->downloadString = child("download")->AddComponent<engine::Text>();
+    u->loadString = child("load")->AddComponent<engine::Text>();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!finished && std::chrono::steady_clock::now() < deadline) {
+        if (stop && stop()) return false;
+        engine.Frame();
+        // The frame loop paces itself on a device; here a short yield keeps one core free.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    host::HttpDownload::httpObject = nullptr;
+    return finished;
+}
+
+void BM_HotUpdate8x32MiB(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        gWorld->ResetWritable();
+        state.ResumeTiming();
+        if (!RunUpdate()) {
+            state.SkipWithError("the update did not finish");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_HotUpdate8x32MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CurlThenMd5sum(benchmark::State& state) {
+    std::string out = gWorld->dir + "/curl";
+    std::string cmd = "curl -sS --fail";
+    std::string sums = "md5sum";
+    for (int f = 0; f < kFiles; ++f) {
+        cmd += fmt::format(" -o '{}/{}' '{}'", out, gWorld->names[f], gWorld->urls[f]);
+        sums += fmt::format(" '{}/{}'", out, gWorld->names[f]);
+    }
+    cmd += " && " + sums + " >/dev/null";
+    for (auto _ : state) {
+        state.PauseTiming();
+        Files::DeleteDirectory(out);
+        Files::CreateDirectories(out);
+        state.ResumeTiming();
+        if (std::system(cmd.c_str()) != 0) {
+            state.SkipWithError("curl or md5sum failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_CurlThenMd5sum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> realTime;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) realTime[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// Stops an update once the first bundle is about half downloaded, then starts again and
+// counts what nginx sends for that bundle beyond the part that was missing.
+long long RefetchAfterHalf() {
+    gWorld->ResetWritable();
+    const std::string partial = gWorld->dir + "/writable/temp/" + gWorld->names[0];
+    RunUpdate([&] { return Files::FileLength(partial) >= static_cast<long long>(kFileSize / 2); });
+    // Let the aborted transfer settle: the length stops changing once its last piece is written.
+    long long length = Files::FileLength(partial);
+    for (int still = 0; still < 20;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        long long now = Files::FileLength(partial);
+        still = now == length ? still + 1 : 0;
+        length = now;
+    }
+    const std::size_t from = gWorld->nginx.LogSize();
+    if (!RunUpdate()) return -1;
+    const long long fetched = gWorld->nginx.BytesSent(gWorld->names[0], from);
+    return fetched - (static_cast<long long>(kFileSize) - length);
+}
+
+long long PeakRssGrowth() {
+    gWorld->ResetWritable();
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";  // resets the peak resident size to the current one
+    }
+    const long long before = ProcStatusKb("VmRSS:");
+    if (!RunUpdate()) return -1;
+    return (ProcStatusKb("VmHWM:") - before) * 1024;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetMainThread();
+    engine::Log::SetStderrMinimum(engine::LogType::Warning);
+    World world;
+    if (!world.Setup()) {
+        std::fprintf(stderr, "update benchmark: cannot set up nginx and the files (is nginx installed?)\n");
+        return 1;
+    }
+    gWorld = &world;
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double update = reporter.realTime["BM_HotUpdate8x32MiB"];
+    const double curl = reporter.realTime["BM_CurlThenMd5sum"];
+    if (update <= 0 || curl <= 0) {
+        std::fprintf(stderr, "update benchmark: a run is missing\n");
+        return 1;
+    }
+    const long long refetch = RefetchAfterHalf();
+    const long long growth = PeakRssGrowth();
+    std::printf("ratio update_8x32MiB %.3f limit 1.25\n", update / curl);
+    std::printf("bytes refetch_after_half %lld limit 65536\n", refetch);
+    std::printf("bytes peak_rss_growth %lld limit %lld\n", growth, static_cast<long long>(kFileSize) + (32LL << 20));
+    return 0;
+}
