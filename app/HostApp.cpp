@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ConsoleInput.h"
 #include "TerminalPresenter.h"
 #include "UrlPackage.h"
 #include "boot/AllTypes.h"
@@ -131,6 +132,8 @@ int HostApp::Run() {
     po.interactive = po.liveLine && ::isatty(STDIN_FILENO) != 0;
     po.answerYes = _options.answer != "no";
     presenter.Attach(engine, po);
+    ConsoleInput consoleInput;  // leaves stdin to the presenter while a dialog waits
+    if (ConsoleInput::Wanted(_options.console)) consoleInput.Attach(engine);
 
     std::string boot = Paths::PackageDirIsUrl() ? _UrlBootScene(engine) : _BootSceneName();
     if (boot.empty()) return 1;

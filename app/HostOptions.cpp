@@ -17,6 +17,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
     app.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
     app.add_flag("--quiet", o.quiet, "print only warnings and errors of the log");
+    app.add_flag("--console", o.console, "send lines read from stdin to the debug console (default: when stdin is a terminal)");
     app.add_option("--answer", o.answer, "answer to dialogs when no terminal asks: yes or no")
         ->check(CLI::IsMember({"yes", "no"}));
     app.add_option("--reachability", o.reachability, "network the platform reports: lan, carrier or none")

@@ -20,6 +20,7 @@ struct HostOptions {
     std::optional<long> frames;       // stop after this many frames
     std::optional<double> seconds;    // stop after this much game time
     bool quiet = false;
+    bool console = false;             // read console commands from stdin even when it is no terminal
     std::string answer = "yes";         // how dialogs are answered without a terminal
     std::string reachability = "lan";   // what the platform reports: lan, carrier or none
     DeviceOptions device;               // channel simulator and local voice service

@@ -5,6 +5,7 @@
 #include "engine/template/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/world/WorldTypes.h"
+#include "net/NetTypes.h"
 #include "res/ResTypes.h"
 #include "script/ScriptTypes.h"
 #include "update/UpdateTypes.h"
@@ -19,6 +20,7 @@ void RegisterAllTypes() {
     engine::RegisterWorldTypes();
     RegisterResTypes();
     RegisterScriptTypes();
+    RegisterNetTypes();
     RegisterUpdateTypes();
     RegisterBootTypes();
 }

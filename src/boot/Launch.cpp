@@ -27,6 +27,7 @@
 #include "engine/template/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/world/render/Camera.h"
+#include "net/HttpHelper.h"
 #include "net/ThirdChannel.h"
 #include "net/VoiceSystem.h"
 #include "res/ResMgr.h"
@@ -116,6 +117,7 @@ void Launch::Awake() {
     _InitCrashReport();
     VoiceSystem::Init();
     ThirdChannel::Init();
+    HttpHelper::Init();
     // The resource manager asks the hot update whether to take the package's bundle manifest.
     if (!ResMgr::needInstallProvider) ResMgr::needInstallProvider = [] { return UpdateDownload::NeedInstall; };
     _ApplyScreen();

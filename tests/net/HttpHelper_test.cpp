@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,22 @@ class HttpHelperTest : public ::testing::Test {
 protected:
     gh::test::LogCapture log;
     std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+    gh::test::TempDir tmp{"httphelper"};
     nettest::HttpServer http;
+    std::mutex mutex;  // the server's handlers run on its threads
     std::string lastBody, lastType;
+    std::string LastBody() {
+        std::lock_guard lock(mutex);
+        return lastBody;
+    }
+    std::string LastType() {
+        std::lock_guard lock(mutex);
+        return lastType;
+    }
 
     void SetUp() override {
         http.server().Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
             lastBody = req.body;
             lastType = req.get_header_value("Content-Type");
             res.set_content("got:" + req.body, "text/plain");
@@ -79,12 +91,14 @@ protected:
             res.status = 404;
             res.set_content("<html>no such page</html>", "text/html");
         });
-        http.server().Get("/image.png", [](const httplib::Request&, httplib::Response& res) {
-            engine::Texture2D t(3, 2);
-            auto png = t.EncodeToPNG();
-            res.set_content(std::string(png.begin(), png.end()), "image/png");
+        // Engine objects belong to the main thread: encode the picture before serving it.
+        auto png = engine::Texture2D(3, 2).EncodeToPNG();
+        http.server().Get("/image.png", [bytes = std::string(png.begin(), png.end())](const httplib::Request&,
+                                                                                      httplib::Response& res) {
+            res.set_content(bytes, "image/png");
         });
         http.server().Get(R"(/tone\.(wav|ogg))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
             bool ogg = req.path.ends_with(".ogg");
             std::string bytes = EncodeTone(tmp.Path(ogg ? "t.ogg" : "t.wav"),
                                            ogg ? SF_FORMAT_OGG | SF_FORMAT_VORBIS : SF_FORMAT_WAV | SF_FORMAT_PCM_16);
@@ -95,8 +109,6 @@ protected:
         HttpHelper::Init();
     }
     void TearDown() override { engine.reset(); }
-
-    gh::test::TempDir tmp{"httphelper"};
 };
 
 TEST_F(HttpHelperTest, PostToAnUnreachableHostReportsANetworkErrorWithNullResults) {
@@ -123,8 +135,8 @@ TEST_F(HttpHelperTest, TextBodiesAreFormEncodedAndFormsKeepTheirOwnEncoding) {
     PostResult r;
     HttpHelper::Post(http.Url("/echo"), "a b&c=d", Record(r));
     ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return r.calls > 0; }));
-    EXPECT_EQ(lastBody, "a+b%26c%3Dd");
-    EXPECT_EQ(lastType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(LastBody(), "a+b%26c%3Dd");
+    EXPECT_EQ(LastType(), "application/x-www-form-urlencoded");
     EXPECT_EQ(r.text, "got:a+b%26c%3Dd");
 
     engine::WWWForm form;
@@ -133,8 +145,8 @@ TEST_F(HttpHelperTest, TextBodiesAreFormEncodedAndFormsKeepTheirOwnEncoding) {
     PostResult f;
     HttpHelper::Post(http.Url("/echo"), form, Record(f));
     ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return f.calls > 0; }));
-    EXPECT_EQ(lastBody, "name=x+y&level=7");
-    EXPECT_EQ(lastType, form.ContentType());
+    EXPECT_EQ(LastBody(), "name=x+y&level=7");
+    EXPECT_EQ(LastType(), form.ContentType());
 }
 
 TEST_F(HttpHelperTest, TwoRequestsStartedInOneFrameEachCallTheirOwnHandlerOnce) {
