@@ -100,10 +100,10 @@ void LocalVoiceServer::InjectFailure(std::string operation, int code, int times)
     _failures[std::move(operation)] = Failure{code, times};
 }
 
-bool LocalVoiceServer::InjectFailure(std::string_view spec) {
-    const auto eq = spec.find('=');
+bool LocalVoiceServer::InjectFailure(std::string_view rule) {
+    const auto eq = rule.find('=');
     if (eq == std::string_view::npos || eq == 0) return false;
-    std::string_view op = spec.substr(0, eq), rest = spec.substr(eq + 1);
+    std::string_view op = rule.substr(0, eq), rest = rule.substr(eq + 1);
     int times = -1;
     if (auto star = rest.find('*'); star != std::string_view::npos) {
         std::string_view t = rest.substr(star + 1);

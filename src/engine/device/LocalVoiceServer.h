@@ -67,7 +67,7 @@ public:
 
     void InjectFailure(std::string operation, int code, int times = -1);
     // "OP=CODE" or "OP=CODE*TIMES"; false when malformed.
-    bool InjectFailure(std::string_view spec);
+    bool InjectFailure(std::string_view rule);
     void ClearFailures() { _failures.clear(); }
     // The injected code for this request of `operation`, if any (uses up one of its times).
     std::optional<int> TakeFailure(std::string_view operation);

@@ -266,18 +266,18 @@ TEST_F(LocalVoiceEngineTest, InjectedFailuresReachTheEventOrTheResult) {
 }
 
 TEST_F(LocalVoiceEngineTest, FailureSpecsParse) {
-    struct Case { const char* spec; bool ok; int code; int uses; };
+    struct Case { const char* rule; bool ok; int code; int uses; };
     const Case cases[] = {
         {"SpeechToText=16", true, 16, -1}, {"Upload=12*2", true, 12, 2}, {"=3", false, 0, 0},
         {"JoinRoom", false, 0, 0}, {"JoinRoom=x", false, 0, 0}, {"JoinRoom=3*0", false, 0, 0},
         {"JoinRoom=3*", false, 0, 0}, {"JoinRoom=", false, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.rule);
         LocalVoiceServer s;
-        EXPECT_EQ(c.ok, s.InjectFailure(std::string_view(c.spec)));
+        EXPECT_EQ(c.ok, s.InjectFailure(std::string_view(c.rule)));
         if (!c.ok) continue;
-        std::string op(c.spec, std::string_view(c.spec).find('='));
+        std::string op(c.rule, std::string_view(c.rule).find('='));
         for (int i = 0; i < (c.uses < 0 ? 5 : c.uses); ++i) {
             EXPECT_EQ(c.code, s.TakeFailure(op));
         }
