@@ -49,11 +49,19 @@ echo "run.sh: resource version 1.0.2 published in $out_dir/server"
 
 "$gamepack" serve "$out_dir/server" --port "$port" --mount /app &
 server_pid=$!
+game_pid=
+game_server="$build_dir/examples/demo/server/demo_server"
+if [ -x "$game_server" ]; then
+  "$game_server" --port "${DEMO_GAME_PORT:-9100}" &
+  game_pid=$!
+fi
 stop_server() {
-  if kill -0 "$server_pid" 2>/dev/null; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  for pid in "$server_pid" $game_pid; do
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
 }
 trap stop_server EXIT
 for _ in $(seq 1 100); do

@@ -2,7 +2,7 @@
 -- replies, pings on a repeating timer and counts the visits in LocalData across runs.
 -- Messages both ways: a 4-byte little-endian body length, then the body text.
 -- Lobby.onCommand (the debug console's hook) sends "say <text>" for any typed line.
-local LobbyNet = {host = "127.0.0.1", port = 9100, pingSeconds = 5}
+local LobbyNet = {host = "127.0.0.1", port = 9100, pingSeconds = 0.5}
 
 local function frame(body) return string.pack("<I4", #body) .. body end
 

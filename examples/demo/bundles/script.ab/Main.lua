@@ -11,5 +11,7 @@ function main()
     -- Voice chat and the platform channel: a voice room, and a login through the channel.
     require("LobbyVoice").Start()
     require("LobbyChannel").Start()
+    -- The demo game server (examples/demo/server, started by run.sh) greets the lobby.
+    require("LobbyNet").Start(1, "demo")
     SceneManager.LoadScene("Lobby", LoadSceneMode.Additive)
 end
