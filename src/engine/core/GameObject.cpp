@@ -24,14 +24,14 @@ Engine& RequireEngine() {
 
 }  // namespace
 
-GameObject::GameObject(std::string n, bool rect) : name(std::move(n)) {
+GameObject::GameObject(std::string n, bool rect, std::size_t components) : name(std::move(n)) {
     std::unique_ptr<Component> t;
     if (rect)
         t = std::make_unique<RectTransform>();
     else
         t = std::make_unique<Transform>();
     t->_gameObject = this;
-    _components.reserve(1);
+    _components.reserve(components);
     _components.push_back(t.release());
 }
 
@@ -63,11 +63,32 @@ GameObject* GameObject::CreateDetached(std::string name, bool withRectTransform)
     return g;
 }
 
+GameObject* GameObject::CreateChild(std::string name, Transform* parent, bool withRectTransform,
+                                    std::size_t components) {
+    Engine& e = RequireEngine();
+    if (parent) {
+        const GameObject* p = parent->GetGameObject();
+        if (!p->IsAlive() || p->_destroying) {
+            Log::Errorf("CreateChild: the parent of '{}' is being destroyed; it stays at the root.", name);
+            parent = nullptr;
+        }
+    }
+    auto* g = new GameObject(std::move(name), withRectTransform, std::max<std::size_t>(components, 1));
+    if (parent) {
+        // A fresh object has nothing to activate: no lifecycle walk, unlike SetParent.
+        Transform* t = g->GetTransform();
+        t->_parent = parent;
+        parent->_children.push_back(t);
+        Lifecycle::NoteHierarchyChange();
+    } else {
+        e.Scenes().CreationScene()->_AddRoot(g);
+    }
+    return g;
+}
+
 void GameObject::InitializeHierarchy(GameObject* root) {
     if (!root || !root->IsAlive()) return;
-    for (GameObject* g : root->CollectHierarchy(true))
-        for (Component* c : g->_components) c->Set(Component::kDeferInit, false);
-    RequireEngine().GetLifecycle().Refresh(root);
+    RequireEngine().GetLifecycle().Refresh(root, true);
 }
 
 GameObject* GameObject::Find(std::string_view path) {
@@ -125,6 +146,7 @@ bool GameObject::IsActiveInHierarchy() const {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    Lifecycle::NoteHierarchyChange();
     if (IsAlive() && !_destroying) RequireEngine().GetLifecycle().Refresh(this);
 }
 

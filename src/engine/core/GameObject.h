@@ -45,6 +45,11 @@ public:
     static GameObject* Create(std::string name, bool withRectTransform = false);
     // A prototype: in no scene, never gets callbacks.
     static GameObject* CreateDetached(std::string name, bool withRectTransform = false);
+    // Create then SetParent(parent, false) in one step, for builders of whole hierarchies, with
+    // room for `components` components (Transform included). A null parent is Create; a parent
+    // being destroyed is refused (log error, the object stays at the root) as SetParent does.
+    static GameObject* CreateChild(std::string name, Transform* parent, bool withRectTransform = false,
+                                   std::size_t components = 1);
     // Runs Awake/OnEnable, once, for the live parts of a freshly built hierarchy, including
     // components attached with AttachUninitialized. Pre-order; per object, components in order.
     static void InitializeHierarchy(GameObject* root);
@@ -111,7 +116,7 @@ private:
     friend class Engine;
     friend void DontDestroyOnLoad(GameObject*);
 
-    GameObject(std::string n, bool rect);
+    GameObject(std::string n, bool rect, std::size_t components = 1);
     Component* _Attach(std::unique_ptr<Component> c, bool initialize);
     void _RemoveComponent(Component* c);  // from the list; ownership passes to the caller
 

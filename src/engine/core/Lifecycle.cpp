@@ -18,8 +18,7 @@ Lifecycle::Lifecycle() = default;
 
 Lifecycle::~Lifecycle() { FreePending(); }
 
-bool Lifecycle::IsLive(const GameObject* g) {
-    if (!g || g->_destroying) return false;
+bool Lifecycle::_ChainLive(const GameObject* g) {
     const Transform* t = g->GetTransform();
     for (;;) {
         const GameObject* o = t->GetGameObject();
@@ -29,16 +28,27 @@ bool Lifecycle::IsLive(const GameObject* g) {
     }
 }
 
-void Lifecycle::Activate(Component* c) {
+bool Lifecycle::IsLive(const GameObject* g) { return g && !g->_destroying && _ChainLive(g); }
+
+bool Lifecycle::_Blocked(const Component* c) {
     using F = Component::Flag;
-    if (c->Has(F::kRunning | F::kDeferInit | F::kDestroying | F::kIsTransform) || !c->Has(F::kEnabled)) return;
-    GameObject* g = c->_gameObject;
-    if (!IsLive(g)) return;
+    return c->Has(F::kRunning | F::kDeferInit | F::kDestroying | F::kIsTransform) || !c->Has(F::kEnabled);
+}
+
+void Lifecycle::Activate(Component* c) {
+    if (_Blocked(c) || !IsLive(c->_gameObject)) return;
+    _ActivateLive(c);
+}
+
+void Lifecycle::_ActivateLive(Component* c) {
+    using F = Component::Flag;
     if (!c->Has(F::kAwoken)) {
         c->Set(F::kAwoken, true);
+        const std::uint64_t epoch = _hierarchyEpoch;
         Guarded([c] { c->Awake(); });
         // Awake may have disabled, deactivated, destroyed or already enabled it.
-        if (c->Has(F::kRunning | F::kDestroying) || !c->Has(F::kEnabled) || !IsLive(g)) return;
+        if (c->Has(F::kRunning | F::kDestroying) || !c->Has(F::kEnabled)) return;
+        if (epoch != _hierarchyEpoch && !IsLive(c->_gameObject)) return;
     }
     c->Set(F::kRunning, true);
     _Enlist(c);
@@ -52,21 +62,53 @@ void Lifecycle::Deactivate(Component* c) {
     Guarded([c] { c->OnDisable(); });
 }
 
-void Lifecycle::Refresh(GameObject* root) {
-    for (GameObject* g : root->CollectHierarchy(true)) {
+// Appends the subtree to _refreshNodes, pre-order, with each object's liveness. Runs no
+// callbacks, so the stack needs no nesting.
+void Lifecycle::_Snapshot(GameObject* root, bool clearDeferred) {
+    _snapshotStack.clear();
+    _snapshotStack.push_back({root->GetTransform(), _ChainLive(root)});
+    while (!_snapshotStack.empty()) {
+        const PendingNode n = _snapshotStack.back();
+        _snapshotStack.pop_back();
+        GameObject* g = n.t->GetGameObject();
+        _refreshNodes.push_back({g, n.chainLive && !g->_destroying});
+        if (clearDeferred)
+            for (Component* c : g->_components) c->Set(Component::kDeferInit, false);
+        const auto& children = n.t->_children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            _snapshotStack.push_back({*it, n.chainLive && (*it)->GetGameObject()->_activeSelf});
+    }
+}
+
+void Lifecycle::Refresh(GameObject* root, bool clearDeferred) {
+    // Callbacks may start nested walks: they stack above this one's entries, so read entries
+    // by index (the storage may move) and leave the scratch as found.
+    const std::size_t nodeBase = _refreshNodes.size();
+    _Snapshot(root, clearDeferred);
+    const std::size_t nodeEnd = _refreshNodes.size();
+    const std::uint64_t epoch = _hierarchyEpoch;
+    for (std::size_t i = nodeBase; i < nodeEnd; ++i) {
+        const WalkNode node = _refreshNodes[i];
+        GameObject* g = node.g;
         if (!g->IsAlive() || g->_destroying) continue;
-        const std::vector<Component*> comps = g->_components;
-        for (Component* c : comps) {
+        const std::size_t compBase = _refreshComponents.size();
+        _refreshComponents.insert(_refreshComponents.end(), g->_components.begin(), g->_components.end());
+        const std::size_t compEnd = _refreshComponents.size();
+        for (std::size_t k = compBase; k < compEnd; ++k) {
+            Component* c = _refreshComponents[k];
             if (!c->IsAlive() || c->_gameObject != g) continue;
-            // Liveness is read per component: a callback may change it half-way.
-            if (IsLive(g)) {
-                Activate(c);
+            // A callback may have changed liveness half-way; then it is read afresh.
+            const bool live = epoch == _hierarchyEpoch ? node.live : IsLive(g);
+            if (live) {
+                if (!_Blocked(c)) _ActivateLive(c);
             } else {
                 Deactivate(c);
                 if (c->Has(Component::kHasTasks)) c->StopAllTasks();
             }
         }
+        _refreshComponents.resize(compBase);
     }
+    _refreshNodes.resize(nodeBase);
 }
 
 void Lifecycle::_Enlist(Component* c) {
@@ -111,8 +153,10 @@ void Lifecycle::RunStarts() {
 // pays nothing for it; after an exception the loop resumes at the next entry. Entries added
 // during the walk wait for the next frame. A type whose hook turned out to be the empty default
 // leaves the list.
+// The loop is a few instructions around an indirect call, so its speed swings with where it
+// falls against instruction fetch boundaries; aligning it keeps edits elsewhere from moving it.
 template <class Call>
-void Lifecycle::_RunList(std::vector<Entry>& list, std::uint32_t unusedFlag, std::uint32_t memberFlag, Call call) {
+__attribute__((optimize("align-loops=32"))) void Lifecycle::_RunList(std::vector<Entry>& list, std::uint32_t unusedFlag, std::uint32_t memberFlag, Call call) {
     const std::size_t n = list.size();
     Entry* const entries = list.data();  // stable: additions wait in _walkAdditions
     _walking = &list;
@@ -173,6 +217,7 @@ void Lifecycle::_Compact() {
 
 // Takes a destroyed subtree out of its parent, its scene or the prototype list.
 void Lifecycle::_Unlink(GameObject* g) {
+    NoteHierarchyChange();
     Transform* t = g->GetTransform();
     if (Transform* p = t->_parent) {
         auto& ch = p->_children;
@@ -193,6 +238,7 @@ void Lifecycle::DestroyGameObject(GameObject* g) {
         for (Component* c : n->_components) comps.push_back(c);
     // Marked first, so nothing can be added to or enabled in the subtree from its callbacks.
     for (GameObject* n : nodes) n->_destroying = true;
+    NoteHierarchyChange();
     for (Component* c : comps) c->Set(Component::kDestroying, true);
     for (Component* c : comps) Deactivate(c);
     for (Component* c : comps)

@@ -7,6 +7,12 @@
 // Frame lists hold components in the order they were enabled. A disabled component keeps its
 // entry (skipped, and reused if it is enabled again) until the list is compacted at frame
 // end, before anything is freed; a flag per list on the component prevents duplicates.
+//
+// Refresh works on a snapshot of the subtree and of each object's components, kept in scratch
+// stacks (nested walks from callbacks stack above the outer one), with liveness computed once
+// per object on the way down. Every change to what liveness depends on (active flags, parents,
+// scene roots, destruction) calls NoteHierarchyChange; after one, a walk in progress reads
+// liveness afresh.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +23,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Transform;
 
 class Lifecycle {
 public:
@@ -25,6 +32,8 @@ public:
 
     // Active in hierarchy, in a scene, and not being destroyed.
     static bool IsLive(const GameObject* g);
+    // Called on every change of an active flag, a parent, a scene root or destruction marks.
+    static void NoteHierarchyChange() { ++_hierarchyEpoch; }
 
     // Brings a component in line with its object's state: Awake (first time) and OnEnable when
     // it should run and does not; nothing otherwise.
@@ -32,8 +41,9 @@ public:
     // OnDisable when it runs.
     void Deactivate(Component* c);
     // Activates or deactivates every component of the subtree, pre-order, and ends the tasks of
-    // components whose object is no longer live.
-    void Refresh(GameObject* root);
+    // components whose object is no longer live. clearDeferred first releases every component
+    // of the subtree attached uninitialised.
+    void Refresh(GameObject* root, bool clearDeferred = false);
 
     void DestroyGameObject(GameObject* g);
     void DestroyComponent(Component* c);
@@ -60,6 +70,18 @@ private:
         ObjectRef<Object> target;
         double due;
     };
+    struct WalkNode {
+        GameObject* g;
+        bool live;  // IsLive when the snapshot was taken
+    };
+    struct PendingNode {
+        const Transform* t;
+        bool chainLive;  // every ancestor active, and the root in a scene
+    };
+    static bool _ChainLive(const GameObject* g);  // IsLive, leaving out destruction
+    static bool _Blocked(const Component* c);      // must not run whatever its object's state
+    void _ActivateLive(Component* c);              // Activate for a component of a live object
+    void _Snapshot(GameObject* root, bool clearDeferred);
     void _Enlist(Component* c);
     void _EnlistFrameCalls(Component* c);
     template <class Call>
@@ -71,6 +93,10 @@ private:
     bool _dirty = false;
     std::vector<Entry>* _walking = nullptr;  // the list a frame walk is iterating
     std::vector<Entry> _walkAdditions;       // enabled during that walk; appended after it
+    std::vector<WalkNode> _refreshNodes;     // Refresh snapshots, nested walks on top
+    std::vector<Component*> _refreshComponents;
+    std::vector<PendingNode> _snapshotStack;
+    static inline std::uint64_t _hierarchyEpoch = 0;
     std::vector<GameObject*> _detached;
     std::vector<GameObject*> _freeObjects;
     std::vector<Component*> _freeComponents;

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 
 namespace engine {
 
 Scene::~Scene() {
     // Roots are normally destroyed (with callbacks) before a scene goes; free any left.
+    if (!_roots.empty()) Lifecycle::NoteHierarchyChange();
     for (GameObject* g : _roots) {
         g->_scene = nullptr;
         delete g;
@@ -15,6 +17,7 @@ Scene::~Scene() {
 }
 
 void Scene::_AddRoot(GameObject* g, int index) {
+    Lifecycle::NoteHierarchyChange();
     g->_scene = this;
     if (index < 0 || index >= RootCount())
         _roots.push_back(g);
@@ -27,6 +30,7 @@ void Scene::_RemoveRoot(GameObject* g) {
     auto it = std::find(_roots.rbegin(), _roots.rend(), g);
     if (it != _roots.rend()) _roots.erase(std::next(it).base());
     g->_scene = nullptr;
+    Lifecycle::NoteHierarchyChange();
 }
 
 int Scene::_IndexOf(const GameObject* g) const {

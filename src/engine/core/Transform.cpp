@@ -103,6 +103,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         life.RemoveDetached(go);
     }
     _parent = parent;
+    Lifecycle::NoteHierarchyChange();
     if (parent) {
         parent->_children.push_back(this);
     } else if (homeScene) {

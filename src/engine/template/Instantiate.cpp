@@ -65,19 +65,18 @@ class Cloner {
 public:
     explicit Cloner(bool attachUninitialized) : _uninitialized(attachUninitialized) {}
 
-    GameObject* CloneNode(const GameObject* src, GameObject* parentCopy) {
-        Transform* srcT = src->GetTransform();
+    GameObject* CloneNode(const GameObject* src, Transform* parentCopy) {
+        const Transform* srcT = src->GetTransform();
         const bool rect = src->GetRectTransform() != nullptr;
-        GameObject* go = GameObject::Create(src->name, rect);
-        Transform* t = go->GetTransform();
-        if (parentCopy) t->SetParent(parentCopy->GetTransform(), false);
+        const auto& components = src->Components();
+        GameObject* go = GameObject::CreateChild(src->name, parentCopy, rect, components.size());
         if (!src->IsActiveSelf() || (!parentCopy && !_uninitialized)) go->SetActive(false);
+        Transform* t = go->GetTransform();
         if (src->GetLayer() != 0) go->SetLayer(src->GetLayer());
         CopyTransform(*srcT, *t, rect);
         _map.Add(src, go);
         _map.Add(srcT, t);
 
-        const auto& components = src->Components();
         for (std::size_t i = 1; i < components.size(); ++i) {  // [0] is the Transform
             const Component* c = components[i];
             const TypeInfo* type = TypeOf(*c);
@@ -92,7 +91,7 @@ public:
             _map.Add(c, copy);
             _pairs.push_back({c, copy, type});
         }
-        for (const Transform* child : srcT->Children()) CloneNode(child->GetGameObject(), go);
+        for (const Transform* child : srcT->Children()) CloneNode(child->GetGameObject(), t);
         return go;
     }
 
@@ -118,38 +117,45 @@ public:
     bool _uninitialized;
 };
 
-}  // namespace
-
-std::vector<GameObject*> CloneHierarchies(const std::vector<GameObject*>& originals, const CloneOptions& options) {
-    for (const GameObject* o : originals)
-        if (!o || !o->IsAlive()) {
+// Copies originals[0, count) as one set into roots[0, count); false (nothing made) when an
+// original is null or destroyed. Takes arrays so a single copy allocates no list.
+bool CloneSet(const GameObject* const* originals, std::size_t count, const CloneOptions& options,
+              GameObject** roots) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!originals[i] || !originals[i]->IsAlive()) {
             Log::Error("Instantiate: the object to copy is null or has been destroyed");
-            return {};
+            return false;
         }
     Cloner cloner(!options.initialize);
     HierarchyCount n;
-    for (const GameObject* o : originals) CountHierarchy(o, n);
+    for (std::size_t i = 0; i < count; ++i) CountHierarchy(originals[i], n);
     cloner._map.Prepare(n.minSlot, n.maxSlot, n.objects + n.components);
     cloner._pairs.reserve(n.components - n.objects);  // every object's Transform is no pair
-    std::vector<GameObject*> roots;
-    roots.reserve(originals.size());
-    for (const GameObject* o : originals) roots.push_back(cloner.CloneNode(o, nullptr));
+    for (std::size_t i = 0; i < count; ++i) roots[i] = cloner.CloneNode(originals[i], nullptr);
     cloner.CopyFields();
-    for (GameObject* root : roots) {
-        if (!options.keepName) root->name += kCloneSuffix;
-        if (options.parent) root->GetTransform()->SetParent(options.parent, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!options.keepName) roots[i]->name += kCloneSuffix;
+        if (options.parent) roots[i]->GetTransform()->SetParent(options.parent, false);
     }
     // Activation runs Awake/OnEnable of the copy's live parts, parent first, pre-order.
     if (options.initialize)
-        for (std::size_t i = 0; i < roots.size(); ++i)
+        for (std::size_t i = 0; i < count; ++i)
             if (originals[i]->IsActiveSelf()) roots[i]->SetActive(true);
     if (options.mapOut) *options.mapOut = std::move(cloner._map);
+    return true;
+}
+
+}  // namespace
+
+std::vector<GameObject*> CloneHierarchies(const std::vector<GameObject*>& originals, const CloneOptions& options) {
+    std::vector<GameObject*> roots(originals.size());
+    if (!CloneSet(originals.data(), originals.size(), options, roots.data())) return {};
     return roots;
 }
 
 GameObject* CloneHierarchy(const GameObject* original, const CloneOptions& options) {
-    auto roots = CloneHierarchies({const_cast<GameObject*>(original)}, options);
-    return roots.empty() ? nullptr : roots.front();
+    GameObject* root = nullptr;
+    return CloneSet(&original, 1, options, &root) ? root : nullptr;
 }
 
 GameObject* Instantiate(const Template& original, Transform* parent) {

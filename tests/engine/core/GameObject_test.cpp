@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "CoreTestUtil.h"
@@ -86,6 +87,65 @@ TEST_F(GameObjectTest, AddComponentFromAwakeOfAnotherDuringActivationIsNotVisite
     Take();
     child->SetActive(true);
     EXPECT_EQ(Take(), (Strings{"C:Awake", "extra:Awake", "extra:OnEnable", "C:OnEnable"}));
+}
+
+// R (probes r1, r2) with children A (a) and B (b) is activated; r1's Awake changes the rest of
+// the walk, which must see the change.
+TEST_F(GameObjectTest, ActivationWalkFollowsChangesMadeByItsCallbacks) {
+    using Act = std::function<void(GameObject* r, GameObject* b, GameObject* proto)>;
+    struct Case {
+        const char* name;
+        bool bActive;
+        Act act;
+        Strings expected;
+    };
+    const Strings rest = {"r2:Awake", "r2:OnEnable", "a:Awake", "a:OnEnable"};
+    auto with = [](Strings head, const Strings& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Strings noB = with({"r1:Awake", "r1:OnEnable"}, rest);
+    const Case cases[] = {
+        {"no change", true, [](GameObject*, GameObject*, GameObject*) {}, with(noB, {"b:Awake", "b:OnEnable"})},
+        {"own object deactivated", true, [](GameObject* r, GameObject*, GameObject*) { r->SetActive(false); },
+         {"r1:Awake"}},
+        {"later object deactivated", true, [](GameObject*, GameObject* b, GameObject*) { b->SetActive(false); }, noB},
+        {"later object destroyed", true, [](GameObject*, GameObject* b, GameObject*) { Destroy(b); }, noB},
+        {"later object moved into a prototype", true,
+         [](GameObject*, GameObject* b, GameObject* proto) { b->GetTransform()->SetParent(proto->GetTransform()); },
+         noB},
+        {"later object moved to the scene root", true,
+         [](GameObject*, GameObject* b, GameObject*) { b->GetTransform()->SetParent(nullptr); },
+         with({"r1:Awake", "b:Awake", "b:OnEnable", "r1:OnEnable"}, rest)},
+        {"inactive later object activated", false, [](GameObject*, GameObject* b, GameObject*) { b->SetActive(true); },
+         with({"r1:Awake", "b:Awake", "b:OnEnable", "r1:OnEnable"}, rest)},
+        {"later sibling component destroyed", true,
+         [](GameObject* r, GameObject*, GameObject*) { Destroy(r->GetComponents<Probe>()[1]); },
+         {"r1:Awake", "r1:OnEnable", "a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        GameObject* r = GameObject::Create("R");
+        r->SetActive(false);
+        GameObject* a = GameObject::Create("A");
+        GameObject* b = GameObject::Create("B");
+        GameObject* proto = GameObject::CreateDetached("Proto");
+        a->GetTransform()->SetParent(r->GetTransform());
+        b->GetTransform()->SetParent(r->GetTransform());
+        b->SetActive(c.bActive);
+        auto* r1 = r->AddComponent<Probe>("r1");
+        r->AddComponent<Probe>("r2");
+        a->AddComponent<Probe>("a");
+        b->AddComponent<Probe>("b");
+        r1->onAwake = [&](Probe*) { c.act(r, b, proto); };
+        Take();
+        r->SetActive(true);
+        EXPECT_EQ(Take(), c.expected) << c.name;
+        Destroy(r);
+        Destroy(b);
+        Destroy(proto);
+        engine.Frame();
+        Take();
+    }
 }
 
 TEST_F(GameObjectTest, InactiveObjectsGetAwakeAtFirstActivationOnly) {
@@ -297,6 +357,46 @@ TEST_F(GameObjectTest, ExceptionsInLifecycleHooksAreLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(bad->updates, 3);  // still called every frame
     EXPECT_EQ(log.CountContaining("update failed"), 3);
     EXPECT_TRUE(log.Contains("start failed", LogType::Exception));
+}
+
+TEST_F(GameObjectTest, CreateChildIsCreateThenSetParentWithoutWorldPositionStays) {
+    GameObject* root = GameObject::Create("R");
+    root->GetTransform()->SetLocalPosition({1, 2, 3});
+    GameObject* first = GameObject::Create("First");
+    first->GetTransform()->SetParent(root->GetTransform());
+    GameObject* c = GameObject::CreateChild("C", root->GetTransform(), true, 3);
+    EXPECT_EQ(c->GetTransform()->GetParent(), root->GetTransform());
+    EXPECT_EQ(root->GetTransform()->GetChild(1), c->GetTransform());
+    ASSERT_NE(c->GetRectTransform(), nullptr);
+    GameObject* built = GameObject::Create("Built", true);
+    built->GetTransform()->SetParent(root->GetTransform(), false);
+    EXPECT_EQ(c->GetTransform()->GetLocalPosition(), built->GetTransform()->GetLocalPosition());
+    EXPECT_EQ(c->GetTransform()->GetPosition(), built->GetTransform()->GetPosition());
+    Destroy(built);
+    EXPECT_EQ(c->GetScene(), root->GetScene());
+    EXPECT_TRUE(c->IsActiveInHierarchy());
+    c->AddComponent<Probe>("c");
+    EXPECT_EQ(Take(), (Strings{"c:Awake", "c:OnEnable"}));
+
+    GameObject* proto = GameObject::CreateDetached("Proto");
+    GameObject* inner = GameObject::CreateChild("Inner", proto->GetTransform());
+    EXPECT_TRUE(inner->IsDetached());
+    inner->AddComponent<Probe>("inner");
+    EXPECT_TRUE(Take().empty());
+
+    GameObject* top = GameObject::CreateChild("Top", nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetRootGameObjects(), (std::vector<GameObject*>{root, top}));
+
+    // Under an object being destroyed: refused, the new object stays at the scene root.
+    GameObject* late = nullptr;
+    c->GetComponent<Probe>()->onDestroy = [&](Probe* self) {
+        late = GameObject::CreateChild("Late", self->GetTransform());
+    };
+    Destroy(c);
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(log.Contains("being destroyed", LogType::Error)) << log.Dump();
+    EXPECT_EQ(late->GetTransform()->GetParent(), nullptr);
+    EXPECT_EQ(late->GetScene(), SceneManager::GetActiveScene());
 }
 
 TEST_F(GameObjectTest, AddComponentOnADestroyedObjectIsRefused) {
