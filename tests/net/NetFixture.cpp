@@ -188,6 +188,10 @@ HttpServer::~HttpServer() {
 void HttpServer::Start() {
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
+    // A stop() that lands before the listen loop starts is lost and the loop never ends, so
+    // the server counts as started only once it runs.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!_server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 
 std::string HttpServer::Url(const std::string& path) const {
