@@ -115,16 +115,21 @@ ScriptResult ScriptFunction::CallValues(std::span<const ScriptValue> args) const
     return Finish(*rt, top, top + 1, 0, args);
 }
 
-bool ScriptFunction::SameAs(const ScriptFunction& other) const {
-    LuaRuntime* a = RuntimeOf(_ref);
-    LuaRuntime* b = RuntimeOf(other._ref);
+// Whether two references name the same Lua value (both gone counts as the same).
+static bool SameRef(const detail::RefPtr& x, const detail::RefPtr& y) {
+    LuaRuntime* a = RuntimeOf(x);
+    LuaRuntime* b = RuntimeOf(y);
     if (!a || !b) return !a && !b;
     if (a != b) return false;
-    a->PushRef(_ref->ref);
-    a->PushRef(other._ref->ref);
+    a->PushRef(x->ref);
+    a->PushRef(y->ref);
     bool same = lua_rawequal(a->State(), -1, -2) != 0;
     lua_pop(a->State(), 2);
     return same;
+}
+
+bool ScriptFunction::SameAs(const ScriptFunction& other) const {
+    return SameRef(_ref, other._ref);
 }
 
 // ---- ScriptTable ----
@@ -229,15 +234,7 @@ bool ScriptTable::Set(std::int64_t index, const ScriptValue& value) const {
 }
 
 bool ScriptTable::SameAs(const ScriptTable& other) const {
-    LuaRuntime* a = RuntimeOf(_ref);
-    LuaRuntime* b = RuntimeOf(other._ref);
-    if (!a || !b) return !a && !b;
-    if (a != b) return false;
-    a->PushRef(_ref->ref);
-    a->PushRef(other._ref->ref);
-    bool same = lua_rawequal(a->State(), -1, -2) != 0;
-    lua_pop(a->State(), 2);
-    return same;
+    return SameRef(_ref, other._ref);
 }
 
 // ---- ScriptValue ----
