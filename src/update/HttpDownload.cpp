@@ -1,5 +1,6 @@
 #include "update/HttpDownload.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/net/ThreadPool.h"
 #include "engine/net/WebError.h"
 #include "engine/platform/BinaryReader.h"
 #include "engine/platform/BinaryWriter.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Md5.h"
 #include "engine/platform/Paths.h"
+#include "update/DigestReader.h"
 
 namespace host {
 
@@ -30,6 +33,8 @@ constexpr int kStallTimeoutMs = 30000;
 // Attempts started from within another attempt's step (a file already complete on disk) nest
 // on the C++ stack; past this depth the next one waits for a fixed step first.
 constexpr int kMaxNesting = 8;
+// The partial file's stream buffer: network pieces are small, the writes need not be.
+constexpr std::size_t kFileBufferSize = 256 * 1024;
 
 // The lines logged for an attempt's network failure, on the pool thread.
 void LogAttemptError(const engine::WebError& e) {
@@ -57,6 +62,10 @@ struct HttpDownload::Job {
     int size = 0;
     OnRecv finish;
     OnRecvProgress progress;
+    // Reads and hashes the data file behind the writer, so the verification overlaps the
+    // transfer. It goes along to the next attempt while the file is resumed (what it has read
+    // stays valid: the file only grows) and is dropped when the file starts again.
+    std::shared_ptr<DigestReader> reader;
 };
 
 HttpDownload::RequestState::~RequestState() {
@@ -132,6 +141,10 @@ void HttpDownload::Download(const std::string& filename, const std::string& md5,
     job->size = size;
     job->finish = std::move(finishCallback);
     job->progress = std::move(grogressCallback);
+    _Start(std::move(job));
+}
+
+void HttpDownload::_Start(std::shared_ptr<Job> job) {
     ++_nesting;
     struct Unnest {
         ~Unnest() { --_nesting; }
@@ -143,9 +156,9 @@ void HttpDownload::Download(const std::string& url, OnRecv finishCallback) {
     _Holder()->StartTask(_Download(url, std::move(finishCallback)));
 }
 
-void HttpDownload::_Retry(const std::shared_ptr<Job>& job) {
-    Download(job->filename, job->md5, job->size, job->finish, job->progress);
-}
+// A new attempt with the same arguments, as a new frame task; the job (and with it the digest
+// reader of a file being resumed) goes along.
+void HttpDownload::_Retry(const std::shared_ptr<Job>& job) { _Start(job); }
 
 FrameTask HttpDownload::_Download(std::string url, OnRecv finishCallback) {
     std::unique_ptr<engine::HttpResponse> response;
@@ -193,6 +206,7 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
         if (!Files::DirectoryExists(dir) && !Files::CreateDirectories(dir))
             throw std::runtime_error(fmt::format("cannot create {}: {}", dir, Files::LastError()));
         const char* mode = "wb";
+        std::shared_ptr<DigestReader> reader = std::move(job->reader);
         if (Files::Exists(dataPath)) {
             if (ReadMarker(markerPath) == job->md5) mode = "ab";
         } else if (!WriteMarker(markerPath, job->md5)) {
@@ -204,6 +218,16 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
             throw std::runtime_error(fmt::format("cannot replace {}: {}", dataPath, Files::LastError()));
         state->fs = std::fopen(dataPath.c_str(), mode);
         if (!state->fs) throw std::runtime_error(fmt::format("cannot open {}", dataPath));
+        std::setvbuf(state->fs, nullptr, _IOFBF, kFileBufferSize);
+        if (mode[0] == 'w') reader.reset();  // a new file
+        if (!reader) {
+            try {
+                reader = std::make_shared<DigestReader>(dataPath, static_cast<std::size_t>(std::max(job->size, 0)));
+            } catch (const std::exception& e) {
+                throw std::runtime_error(std::string("GetMD5HashFromFile() fail,error:") + e.what());
+            }
+        }
+        job->reader = std::move(reader);
         long long length = Files::FileLength(dataPath);
         if (length < 0) throw std::runtime_error(fmt::format("cannot read the length of {}", dataPath));
         if (length >= job->size) {
@@ -262,6 +286,7 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
         while (!state->ok()) {
             co_await engine::WaitForFixedUpdate{};
             job->progress(state->readLen.load(std::memory_order_relaxed));
+            job->reader->CatchUpAsync(engine::ThreadPool::Shared());
         }
         bool failed = state->failed.load(std::memory_order_relaxed);
         try {
@@ -301,17 +326,20 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
     }
 }
 
-bool HttpDownload::_FinishDownload(const Job& job, Bytes& bytes) {
+bool HttpDownload::_FinishDownload(Job& job, Bytes& bytes) {
     const std::string dataPath = DataFilePath(job.filename);
-    auto data = Files::ReadAllBytes(dataPath);
-    if (!data) throw std::runtime_error(fmt::format("cannot read {}: {}", dataPath, Files::LastError()));
-    std::string digest = GetMD5HashFromFile(*data);
+    // The reader is used up here, whatever the outcome: a retry after a mismatch or a read
+    // error starts on a new file.
+    const std::shared_ptr<DigestReader> reader = std::move(job.reader);
+    if (!reader) throw std::runtime_error("no digest reader for " + dataPath);
+    std::string digest;
+    Bytes data = reader->Finish(digest);
     if (digest != job.md5) {
         Files::Delete(dataPath);
         Log::Info(fmt::format("download {0} md5 error src={1} ser={2}", dataPath, digest, job.md5));
         return false;
     }
-    bytes = std::move(*data);
+    bytes = std::move(data);
     return true;
 }
 

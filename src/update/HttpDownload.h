@@ -12,7 +12,9 @@
 // straight to the partial file; an attempt resumes from the bytes on disk when the marker
 // "<dir>/<stem>.dc" holds the same digest. The main thread polls once per fixed step (the
 // progress callback gets the bytes present) and, once the attempt has ended, verifies the MD5
-// of the whole file; any failure starts a new attempt, without limit. The completion callback
+// of the whole file; any failure starts a new attempt, without limit. The verification reads
+// the file from disk behind the writer, on the pool (DigestReader), one catch-up per fixed
+// step, so at the end only the tail is left to read and hash. The completion callback
 // gets the verified bytes and is never called with nothing.
 //
 // Choices where the behaviour was open:
@@ -47,6 +49,8 @@
 #include "engine/net/AsyncHttpRequest.h"
 
 namespace host {
+
+class DigestReader;
 
 // The component of the download holder, the scene object "HttpDownload" that survives scene
 // loads and runs the downloader's frame tasks.
@@ -125,7 +129,8 @@ private:
     static HttpDownloadObject* _Holder();
     static engine::FrameTask _Verified(std::shared_ptr<Job> job);
     // Verification of a finished attempt: true with the bytes when the digest matches.
-    static bool _FinishDownload(const Job& job, Bytes& bytes);
+    static bool _FinishDownload(Job& job, Bytes& bytes);
+    static void _Start(std::shared_ptr<Job> job);
     static void _Retry(const std::shared_ptr<Job>& job);
     static inline int _nesting = 0;  // attempts started from inside another attempt's step
 };

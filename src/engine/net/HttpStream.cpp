@@ -37,6 +37,8 @@ HttpStream::HttpStream(const std::string& url, std::optional<std::int64_t> range
     curl_easy_setopt(_easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &HttpStream::_OnHeader);
     curl_easy_setopt(_easy, CURLOPT_HEADERDATA, this);
+    // Large bodies stream through here: big receive reads mean few trips through the library.
+    curl_easy_setopt(_easy, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveSize));
     if (rangeFrom) {
         const std::string range = std::to_string(std::max<std::int64_t>(*rangeFrom, 0)) + "-";
         curl_easy_setopt(_easy, CURLOPT_RANGE, range.c_str());  // copied by curl

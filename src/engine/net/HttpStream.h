@@ -23,6 +23,7 @@ namespace engine {
 class HttpStream {
 public:
     static constexpr std::size_t kBufferLimit = 256 * 1024;
+    static constexpr std::size_t kReceiveSize = 256 * 1024;  // one receive from the network
 
     // rangeFrom sends "Range: bytes=N-" (also for 0). Nothing is sent before WaitForHead.
     HttpStream(const std::string& url, std::optional<std::int64_t> rangeFrom, std::string source);

@@ -1,6 +1,7 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,15 @@ std::string TempNameFor(const std::string& path) {
     return fmt::format("{}.tmp-{}-{}", path, ::getpid(), counter.fetch_add(1));
 }
 
+// Asks for huge pages for the aligned interior of a large buffer (best before it is touched).
+void AdviseHugePages(void* data, std::size_t size) {
+    constexpr std::uintptr_t kHuge = 2u << 20;
+    if (size < 2 * kHuge) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 template <class Container>
 std::optional<Container> ReadWhole(const std::string& path) {
     if (IsUrl(path)) {
@@ -67,11 +77,17 @@ std::optional<Container> ReadWhole(const std::string& path) {
         return std::nullopt;
     }
     Container out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    AdviseHugePages(out.data(), out.capacity());
     out.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     for (;;) {
-        if (got == out.size()) out.resize(out.size() + 4096);  // the file may have grown
-        ssize_t r = ::read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
+        // Past the stated length a small probe tells whether the file grew meanwhile, so the
+        // usual read never reallocates (which would briefly hold the file twice).
+        const bool probing = got == out.size();
+        char probe[4096];
+        ssize_t r = probing ? ::read(fd, probe, sizeof(probe))
+                            : ::read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
         if (r < 0) {
             if (errno == EINTR) continue;
             FailErrno("cannot read", path);
@@ -79,6 +95,7 @@ std::optional<Container> ReadWhole(const std::string& path) {
             return std::nullopt;
         }
         if (r == 0) break;
+        if (probing) out.insert(out.end(), probe, probe + r);
         got += static_cast<size_t>(r);
     }
     ::close(fd);
@@ -129,6 +146,12 @@ long long Files::FileLength(const std::string& path) {
 }
 
 std::optional<Files::Bytes> Files::ReadAllBytes(const std::string& path) { return ReadWhole<Bytes>(path); }
+
+void Files::ReserveForRead(Bytes& bytes, std::size_t size) {
+    if (bytes.capacity() >= size) return;
+    bytes.reserve(size);
+    AdviseHugePages(bytes.data(), bytes.capacity());
+}
 
 std::optional<std::string> Files::ReadAllText(const std::string& path) { return ReadWhole<std::string>(path); }
 

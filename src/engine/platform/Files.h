@@ -29,6 +29,10 @@ public:
     static long long FileLength(const std::string& path);
 
     static std::optional<Bytes> ReadAllBytes(const std::string& path);
+    // Reserves room for a large file about to be read into bytes; the pages are asked for as
+    // huge pages where the system allows it (thousands of small page faults cost more than
+    // reading the file from the cache).
+    static void ReserveForRead(Bytes& bytes, std::size_t size);
     static std::optional<std::string> ReadAllText(const std::string& path);
 
     // Atomic replace: temp file in the same directory, fsync, rename. Creates parent
