@@ -128,7 +128,7 @@ int HostApp::Run() {
     BundleFetcher::Install();  // bundles of a package given as an http(s) URL
     TerminalPresenter presenter;
     TerminalPresenter::Options po;
-    po.liveLine = ::isatty(STDOUT_FILENO) != 0;
+    po.liveLine = ::isatty(STDERR_FILENO) != 0;  // the live line is drawn there
     po.interactive = po.liveLine && ::isatty(STDIN_FILENO) != 0;
     po.answerYes = _options.answer != "no";
     presenter.Attach(engine, po);

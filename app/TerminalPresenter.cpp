@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMetrics.h"
@@ -135,9 +136,9 @@ void TerminalPresenter::_ShowProgress() {
     if (line == _lastLine) return;
     _lastLine = line;
     if (_options.liveLine) {
-        std::fprintf(_out, "\r%s\x1b[K", line.c_str());
-        _liveOpen = true;
         std::fflush(_out);
+        Log::SetStatusLine(line);  // log messages meanwhile go above it, never onto it
+        _liveOpen = true;
         return;
     }
     const double now = Time::unscaledTime;
@@ -153,7 +154,7 @@ void TerminalPresenter::_ShowProgress() {
 
 void TerminalPresenter::_EndLiveLine() {
     if (!_liveOpen) return;
-    std::fprintf(_out, "\n");
+    Log::EndStatusLine();
     _liveOpen = false;
 }
 

@@ -4,7 +4,8 @@
 // dialog, and a summary at the end.
 //
 // Progress: while an update screen exists, its step text, slider, percentage and size text
-// are shown; on a terminal as one live line redrawn in place, otherwise (a pipe, a log file)
+// are shown; on a terminal as one live line redrawn in place (the log's status line on stderr,
+// so log messages printed meanwhile appear above it), otherwise (a pipe, a log file)
 // as plain lines, one when the content changed and at most one per second of the engine's
 // clock. Dialogs: printed with their message (rich-text tags removed); on an interactive
 // terminal the user answers (Enter confirms, "n" refuses), otherwise the --answer option
@@ -32,7 +33,7 @@ class TerminalPresenter {
 public:
     struct Options {
         bool interactive = false;  // read answers from stdin
-        bool liveLine = false;     // redraw progress in place
+        bool liveLine = false;     // redraw progress in place (stderr is a terminal)
         bool answerYes = true;     // the answer when not interactive
     };
 

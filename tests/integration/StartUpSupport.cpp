@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -66,9 +69,18 @@ DemoBuild DemoBuild::Make(const std::string& root, const std::string& baseUrl) {
 
 // --- HostProcess -----------------------------------------------------------------------------
 
-HostProcess::HostProcess(const std::vector<std::string>& args) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+HostProcess::HostProcess(const std::vector<std::string>& args, bool onTerminal) {
+    int parentEnd = -1, childEnd = -1;
+    if (onTerminal) {
+        if (::openpty(&parentEnd, &childEnd, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+        ::fcntl(parentEnd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(childEnd, F_SETFD, FD_CLOEXEC);
+    } else {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        parentEnd = fds[0];
+        childEnd = fds[1];
+    }
     const std::string exe = std::string(GH_BINARY_DIR) + "/app/gamehost";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
@@ -77,16 +89,32 @@ HostProcess::HostProcess(const std::vector<std::string>& args) {
     _pid = ::fork();
     if (_pid < 0) throw std::runtime_error("fork failed");
     if (_pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        int devnull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devnull, STDIN_FILENO);
+        if (onTerminal) {
+            ::setsid();
+            ::ioctl(childEnd, TIOCSCTTY, 0);
+            ::dup2(childEnd, STDIN_FILENO);
+        } else {
+            int devnull = ::open("/dev/null", O_RDONLY);
+            ::dup2(devnull, STDIN_FILENO);
+        }
+        ::dup2(childEnd, STDOUT_FILENO);
+        ::dup2(childEnd, STDERR_FILENO);
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
-    ::close(fds[1]);
-    _fd = fds[0];
+    ::close(childEnd);
+    _fd = parentEnd;
     _reader = std::thread([this] { _Read(); });
+}
+
+void HostProcess::Type(const std::string& keys) {
+    std::size_t at = 0;
+    while (at < keys.size()) {
+        ssize_t n = ::write(_fd, keys.data() + at, keys.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("typing at the terminal failed");
+        at += static_cast<std::size_t>(n);
+    }
 }
 
 HostProcess::~HostProcess() {

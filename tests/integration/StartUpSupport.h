@@ -24,16 +24,19 @@ struct DemoBuild {
     std::string package, server, serverApp;
 };
 
-// A gamehost process. Its stdout and stderr are collected together.
+// A gamehost process. Its stdout and stderr are collected together; onTerminal runs it on a
+// pseudo-terminal (stdin, stdout and stderr, as in a terminal window) that Type writes to.
 class HostProcess {
 public:
-    HostProcess(const std::vector<std::string>& args);
+    explicit HostProcess(const std::vector<std::string>& args, bool onTerminal = false);
     ~HostProcess();  // kills the child if it still runs
     // Waits until the output contains text; false after `seconds` of wall time or on exit.
     bool WaitForOutput(const std::string& text, double seconds = 60);
     // Waits for the exit; the exit code, or 128 + signal. -1 when it did not end in time.
     int Wait(double seconds = 120);
     void Kill(int signal);
+    // Keys typed at the terminal (onTerminal only).
+    void Type(const std::string& keys);
     std::string Output();
     // Every "gamehost" argument a flow test passes: package, data, platform, a time limit.
     static std::vector<std::string> Args(const std::string& package, const std::string& data,

@@ -49,6 +49,8 @@ TEST_F(StartUp, FirstInstallThenUpdateThenScriptsOfTheNewSet) {
     EXPECT_EQ(LocalResVer(), "1.0.2");
     EXPECT_TRUE(tmp.Exists("data/AssetBundle/news.ab"));
     EXPECT_FALSE(tmp.Exists("data/temp")) << "the download directory is gone after the install";
+    EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << "in a pipe progress comes as plain lines";
+    EXPECT_NE(out.find("\n正在下载游戏资源包 ["), std::string::npos) << out;
 
     // A second start finds nothing newer and goes straight to the scripts.
     HostProcess again(HostProcess::Args(demo.package, Data()));
@@ -116,6 +118,43 @@ TEST_F(StartUp, CarrierNetworkAsksBeforeTheDownload) {
         EXPECT_EQ(out.find(kScriptsStarted) != std::string::npos, c.updated);
         EXPECT_NE(out.find(kQuit), std::string::npos);
         EXPECT_EQ(LocalResVer(), c.updated ? "1.0.2" : "1.0.1");
+    }
+}
+
+TEST_F(StartUp, OnATerminalProgressIsOneLiveLineAndTheUserAnswers) {
+    struct Case {
+        const char* keys;
+        bool updated;
+    } cases[] = {{"\n", true}, {"n\n", false}};
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.updated ? "Enter" : "n, Enter");
+        fs::remove_all(Data());
+        HostProcess host(HostProcess::Args(demo.package, Data(), {"--reachability", "carrier"}), true);
+        ASSERT_TRUE(host.WaitForOutput("gamehost: press Enter to confirm, n and Enter to refuse")) << host.Output();
+        host.Type(c.keys);
+        ASSERT_EQ(host.Wait(), 0) << host.Output();
+        const std::string out = host.Output();
+        EXPECT_NE(out.find("gamehost: dialog \"DialogBoxYesNo\""), std::string::npos) << out;
+        EXPECT_EQ(out.find("(--answer)"), std::string::npos) << "the user answered, not the option";
+        EXPECT_EQ(out.find(kGreeting102) != std::string::npos, c.updated) << out;
+        EXPECT_EQ(LocalResVer(), c.updated ? "1.0.2" : "1.0.1");
+        // The progress is redrawn in place: a carriage return, the line, erase to its end.
+        EXPECT_NE(out.find("\r检查游戏资源包更新 ["), std::string::npos) << out;
+        if (c.updated) {
+            EXPECT_NE(out.find("\r正在下载游戏资源包 ["), std::string::npos) << out;
+        }
+        // Nothing is ever printed onto the live line: after each drawing ("<line>ESC[K") comes
+        // a carriage return (the next drawing, an erase for a log message, or the line's end);
+        // only an erase ("\rESC[K") is followed by text.
+        if (c.updated) {
+            EXPECT_NE(out.find("download : "), std::string::npos) << "log messages came while the line was live";
+        }
+        for (std::size_t at = out.find("\x1b[K"); at != std::string::npos; at = out.find("\x1b[K", at + 1)) {
+            if (at > 0 && out[at - 1] == '\r') continue;
+            EXPECT_EQ(out.substr(at + 3, 1), "\r") << out.substr(at > 80 ? at - 80 : 0, 160);
+        }
     }
 }
 

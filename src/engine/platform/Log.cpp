@@ -41,6 +41,7 @@ struct State {
     bool stderrEnabled = true;
     LogType stderrMinimum = LogType::Log;
     bool colours = ::isatty(STDERR_FILENO) == 1;
+    std::string statusLine;  // shown below the messages on stderr; empty: none
     int deliveryDepth = 0;  // main thread only
     size_t dropped = 0;     // queued messages lost to the cap since the last delivery
 };
@@ -108,6 +109,9 @@ void WriteSinks(State& s, LogType type, std::string_view message, std::string_vi
             line.append(stackTrace);
             if (stackTrace.back() != '\n') line += '\n';
         }
+        // A status line is erased for the message and drawn again below it, so the two never
+        // share a line.
+        if (!s.statusLine.empty()) line = "\r\033[K" + line + s.statusLine + "\033[K";
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }
@@ -284,6 +288,26 @@ void Log::SetStderr(bool enabled) {
     State& s = S();
     std::lock_guard<std::mutex> l(s.mutex);
     s.stderrEnabled = enabled;
+}
+
+void Log::SetStatusLine(std::string_view line) {
+    State& s = S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    if (!s.stderrEnabled) return;
+    if (line.empty() && s.statusLine.empty()) return;
+    s.statusLine.assign(line);
+    const std::string out = "\r" + s.statusLine + "\033[K";
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
+}
+
+void Log::EndStatusLine() {
+    State& s = S();
+    std::lock_guard<std::mutex> l(s.mutex);
+    if (s.statusLine.empty()) return;
+    s.statusLine.clear();
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 void Log::SetStderrMinimum(LogType minimum) {

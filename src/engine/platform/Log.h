@@ -52,6 +52,12 @@ public:
     // Messages below this level of importance are not printed (they still reach subscribers).
     // Order of importance: Log < Warning < Error/Assert/Exception.
     static void SetStderrMinimum(LogType minimum);
+    // A status line (live progress) at the bottom of a terminal on stderr: drawn in place at
+    // once, and erased and drawn again below every message printed there meanwhile, so a
+    // message never lands on it. EndStatusLine leaves the last one on screen and moves on to
+    // the next line. Empty draws nothing. Meant for stderr on a terminal.
+    static void SetStatusLine(std::string_view line);
+    static void EndStatusLine();
 };
 
 }  // namespace engine

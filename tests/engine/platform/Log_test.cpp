@@ -173,6 +173,23 @@ TEST(Log, StderrMinimumFiltersPrintingOnly) {
     EXPECT_EQ(cap.Count(LogType::Warning), 1);
 }
 
+TEST(Log, StatusLineStaysBelowMessagesAndEndsOnItsOwnLine) {
+    LogCapture cap(false);
+    testing::internal::CaptureStderr();
+    Log::SetStatusLine("step [##--] 50%");
+    Log::Info("a message meanwhile");
+    Log::SetStatusLine("step [####] 100%");
+    Log::EndStatusLine();
+    Log::Info("after");
+    Log::EndStatusLine();  // nothing open: no stray line break
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "\rstep [##--] 50%\033[K"
+              "\r\033[Ka message meanwhile\nstep [##--] 50%\033[K"
+              "\rstep [####] 100%\033[K\n"
+              "after\n");
+}
+
 TEST(Log, ManyThreadsLoseNothing) {
     LogCapture cap;
     constexpr int kThreads = 4, kEach = 200;
