@@ -22,7 +22,7 @@ void GameFrame::Start() {
 }
 
 void GameFrame::Update() {
-    CallMethod(update, table, engine::Time::deltaTime);
+    _updateCall.Call(update, table, engine::Time::deltaTime);
 }
 
 void GameFrame::OnDisable() { Call("OnDisable"); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "script/MethodCall.h"
 #include "script/ScriptRef.h"
 
 namespace host {
@@ -36,6 +37,7 @@ private:
     void Call(const std::string& funcname, bool param);
 
     script::ScriptFunction update;
+    MethodCallCache _updateCall;
 };
 
 }  // namespace host

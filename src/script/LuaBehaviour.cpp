@@ -138,7 +138,7 @@ void LuaBehaviour::Call(const std::string& funcname, const script::ScriptValue& 
 
 void LuaBehaviour::CallUpdate(float elapsed) {
     // The call logs a script error itself (exception level); the task goes on.
-    CallMethod(update, table, elapsed);
+    _updateCall.Call(update, table, elapsed);
 }
 
 engine::FrameTask LuaBehaviour::FrameUpdate() {

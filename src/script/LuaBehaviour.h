@@ -26,6 +26,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/template/FieldTable.h"
+#include "script/MethodCall.h"
 #include "script/ScriptRef.h"
 
 namespace engine {
@@ -112,6 +113,7 @@ private:
     static void _PutOnLayer(engine::GameObject* o, int layer);
 
     script::ScriptFunction update;
+    MethodCallCache _updateCall;
     static inline int TerrainRaycastLayer = 0;
 };
 

@@ -140,6 +140,7 @@ void LuaRuntime::Close() {
     if (!_L) return;
     auto& live = LiveRuntimes();
     live.erase(std::remove_if(live.begin(), live.end(), [this](const Live& l) { return l.runtime == this; }), live.end());
+    ++_closings;
     // Handles released while the state closes see the runtime as gone and leave it alone.
     lua_State* L = _L;
     lua_close(L);

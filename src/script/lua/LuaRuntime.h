@@ -51,6 +51,9 @@ public:
 
     // The open runtime with this id, or null.
     static LuaRuntime* FromId(std::uint32_t id);
+    // Goes up each time a runtime closes: what was looked up through FromId before is still
+    // valid while it stays the same.
+    static std::uint64_t Closings() { return _closings; }
     // The runtime that owns L (or the thread L belongs to).
     static LuaRuntime& From(lua_State* L) { return **static_cast<LuaRuntime**>(lua_getextraspace(L)); }
 
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<ClassRegistry> _classes;
     ModuleLoader _loader;
     std::string _chunkBuffer;  // bytes of the module being loaded, kept out of C frames
+    static inline std::uint64_t _closings = 0;
 };
 
 }  // namespace script
