@@ -14,9 +14,10 @@
 // logged and leaves NeedInstall false; an unreadable "strings.json" is logged and the default
 // texts are used; a missing "UpdateDownload" template is logged (nothing can continue).
 //
-// The services that other parts of the host add to this sequence (voice, platform channel,
-// script HTTP helper, tutorial hooks) are not part of this build; the text of "channel.json"
-// is kept in ChannelConfig() for the channel bridge.
+// On creation it also starts the voice service, the platform channel bridge and the scripts'
+// HTTP helper; Go hands the text of "channel.json" to the channel bridge (also kept in
+// ChannelConfig()). The tutorial hooks, which would start after the scene helper, are not
+// part of this build.
 //
 // Ownership: the boot scene owns the component; Go's objects (background, character,
 // console) stay in the scene for the scripts. Threading: main thread only.

@@ -35,6 +35,8 @@ constexpr int kStallTimeoutMs = 30000;
 constexpr int kMaxNesting = 8;
 // The partial file's stream buffer: network pieces are small, the writes need not be.
 constexpr std::size_t kFileBufferSize = 256 * 1024;
+// The verification's buffer is reserved for at most this much before the data is there.
+constexpr int kMaxReserve = 256 << 20;
 
 // The lines logged for an attempt's network failure, on the pool thread.
 void LogAttemptError(const engine::WebError& e) {
@@ -222,7 +224,9 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
         if (mode[0] == 'w') reader.reset();  // a new file
         if (!reader) {
             try {
-                reader = std::make_shared<DigestReader>(dataPath, static_cast<std::size_t>(std::max(job->size, 0)));
+                // Room for the whole file up front, up to a bound: the size is the server's word.
+                const auto expected = static_cast<std::size_t>(std::clamp(job->size, 0, kMaxReserve));
+                reader = std::make_shared<DigestReader>(dataPath, expected);
             } catch (const std::exception& e) {
                 throw std::runtime_error(std::string("GetMD5HashFromFile() fail,error:") + e.what());
             }

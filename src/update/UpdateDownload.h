@@ -17,8 +17,11 @@
 // - A missing local file list during a package refresh reads as empty; a missing "Icon.png"
 //   is logged and skipped; nested names work for every copy.
 // - Manifest, file list and every installed file are written to a temporary name and renamed
-//   into place; bundles go first, then the file list, then the manifest, so a kill at any
-//   moment leaves a set the next start completes.
+//   into place. The install of a resource update is journaled: the new file list and manifest
+//   are written beside the old ones ("filelist.bytes.pending", "update.json.pending") before
+//   any bundle is put in place, and renamed over them after the last one. A start that finds
+//   the journal completes that install from the verified downloads before anything else, so
+//   a kill at any moment never leaves old and new bundles mixed under either manifest.
 //
 // Ownership: the screen's scene object owns the component and its frame tasks; download
 // callbacks hold it by handle and do nothing once it is gone.
@@ -118,6 +121,9 @@ private:
     engine::FrameTask CheckResUpdate(std::string updateUrl, UpdateInfo serverUpdateInfo);
     void DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateInfo);
     void InstallToLocal(const Bytes& serverFileListBuf, const UpdateInfo& serverUpdateInfo);
+    // Completes an install that a kill interrupted (its journal is there); false when it
+    // could not (logged; the journal stays for the next start).
+    static bool _CompleteJournaledInstall(bool interrupted);
     // Recursive copy of the download directory, markers left out; false when a copy failed.
     static bool CopyDirectory(const std::string& sourceDirectory, const std::string& destDirectory);
     static bool CopyFile(const std::string& sourceDirectory, const std::string& destDirectory);

@@ -2,6 +2,10 @@
 // update (download and install) and the directory copies.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "boot/DialogBox.h"
@@ -25,6 +29,11 @@ namespace {
 
 const char* kFileList = "filelist.bytes";
 const char* kIcon = "Icon.png";
+// The install journal: the new file list and manifest, waiting for the bundles to be in place.
+const char* kPending = ".pending";
+
+std::string PendingList() { return Paths::WritableFile(kFileList) + kPending; }
+std::string PendingManifest() { return Paths::WritableFile(UpdateDownload::UpdateFilename) + kPending; }
 
 std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -98,6 +107,7 @@ FrameTask UpdateDownload::_CopyIcon() {
 }
 
 FrameTask UpdateDownload::CheckInstall() {
+    _CompleteJournaledInstall(true);
     const std::string localManifest = Paths::WritableFile(UpdateFilename);
     const bool firstInstall = !Files::Exists(localManifest);
 
@@ -208,11 +218,21 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
             me->Finish();
             return;
         }
+        std::int64_t total = 0;
         for (const FileVerInfo& e : serverMap) {
+            total += std::max(e.size, 0);
             if (Files::SafeRelativePath(e.filename) && e.size >= 0) continue;
             Log::Error(fmt::format("The server file list {} names \"{}\" (size {}), which is not a safe relative path "
                                    "or size; nothing is installed and the game starts on the data at hand",
                                    listUrl, e.filename, e.size));
+            me->Finish();
+            return;
+        }
+        // The sizes are added up in 32 bits for the progress display.
+        if (total > std::numeric_limits<std::int32_t>::max()) {
+            Log::Error(fmt::format("The server file list {} claims {} bytes in all, more than a resource update can "
+                                   "hold; nothing is installed and the game starts on the data at hand",
+                                   listUrl, total));
             me->Finish();
             return;
         }
@@ -270,26 +290,52 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
 }
 
 void UpdateDownload::InstallToLocal(const Bytes& serverFileListBuf, const UpdateInfo& serverUpdateInfo) {
-    const std::string bundleDir = Paths::persistentDataPath() + "/AssetBundle";
-    if (!CopyDirectory(HttpDownload::downloadDir, bundleDir)) {
-        // The version is not raised over a partial set: the next start copies again.
-        Log::Error("Installing the downloaded bundles failed; the game starts on the data at hand");
-        Finish();
-        return;
-    }
-    if (needUpdateLocalFileList && !Files::WriteAllBytesAtomic(Paths::WritableFile(kFileList), serverFileListBuf)) {
+    // The journal first: from here on a kill leaves an install the next start completes.
+    if (needUpdateLocalFileList && !Files::WriteAllBytesAtomic(PendingList(), serverFileListBuf)) {
         Log::Error(fmt::format("Writing the local file list failed: {}", Files::LastError()));
         Finish();
         return;
     }
-    if (!Files::WriteAllTextAtomic(Paths::WritableFile(UpdateFilename), serverUpdateInfo.ToJson())) {
+    if (!Files::WriteAllTextAtomic(PendingManifest(), serverUpdateInfo.ToJson())) {
         Log::Error(fmt::format("Writing the local manifest failed: {}", Files::LastError()));
+        Files::Delete(PendingList());
         Finish();
         return;
     }
+    if (!_CompleteJournaledInstall(false)) {
+        Log::Error("Installing the downloaded bundles failed; the game starts on the data at hand");
+        Finish();
+        return;
+    }
+    Finish();
+}
+
+bool UpdateDownload::_CompleteJournaledInstall(bool interrupted) {
+    const std::string manifest = PendingManifest();
+    const std::string list = PendingList();
+    if (!Files::Exists(manifest)) {
+        // A journal never finished: the install had not begun, nothing was put in place.
+        if (Files::Exists(list) && !Files::Delete(list))
+            Log::Warning(fmt::format("Removing {} failed: {}", list, Files::LastError()));
+        return true;
+    }
+    if (interrupted) Log::Warning("An interrupted install of downloaded bundles is completed first");
+    const std::string bundleDir = Paths::persistentDataPath() + "/AssetBundle";
+    if (!CopyDirectory(HttpDownload::downloadDir, bundleDir)) {
+        Log::Error(fmt::format("Completing the install into {} failed; it is tried again at the next start", bundleDir));
+        return false;
+    }
+    if (Files::Exists(list) && !Files::Move(list, Paths::WritableFile(kFileList))) {
+        Log::Error(fmt::format("Writing the local file list failed: {}", Files::LastError()));
+        return false;
+    }
+    if (!Files::Move(manifest, Paths::WritableFile(UpdateFilename))) {
+        Log::Error(fmt::format("Writing the local manifest failed: {}", Files::LastError()));
+        return false;
+    }
     if (Files::DirectoryExists(HttpDownload::downloadDir) && !Files::DeleteDirectory(HttpDownload::downloadDir))
         Log::Warning(fmt::format("Removing {} failed: {}", HttpDownload::downloadDir, Files::LastError()));
-    Finish();
+    return true;
 }
 
 bool UpdateDownload::CopyDirectory(const std::string& sourceDirectory, const std::string& destDirectory) {

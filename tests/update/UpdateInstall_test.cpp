@@ -154,6 +154,8 @@ TEST_F(UpdateFlowTest, ResourceUpdateOnALanDownloadsChangedFilesAndRecordsTheSer
     EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/sub/b.ab")), kB);
     EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.dc")));
     EXPECT_FALSE(Files::DirectoryExists(Writable("temp")));
+    EXPECT_FALSE(Files::Exists(Writable("update.json.pending")));
+    EXPECT_FALSE(Files::Exists(Writable("filelist.bytes.pending")));
     std::string error;
     auto info = host::UpdateInfo::Parse(ManifestJson("1.1.3", "1.0.2", Base()), error);
     EXPECT_EQ(LocalText("update.json"), info->ToJson());
@@ -395,6 +397,82 @@ TEST_F(UpdateFlowTest, NextStartResumesAnInterruptedFileFromItsMarker) {
     EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), big);
     EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/b.ab")), kB);
     EXPECT_EQ(handOvers, 1);
+}
+
+// The states a kill can leave between the last verified download and the end of the install;
+// the next start has no server (nothing published) and must still not run on a mix.
+TEST_F(UpdateFlowTest, AnInstallKilledAtAnyStepIsCompletedOrUndoneAtTheNextStart) {
+    enum Step { kJournalHalfWritten, kJournalWritten, kSomeBundlesPlaced, kListRenamed };
+    struct Case {
+        const char* name;
+        Step step;
+        bool newSet;  // the next start runs on 1.0.2 (else on 1.0.1)
+    };
+    const Case cases[] = {
+        {"killed while writing the journal", kJournalHalfWritten, false},
+        {"killed before any bundle was placed", kJournalWritten, true},
+        {"killed with some bundles placed", kSomeBundlesPlaced, true},
+        {"killed before the manifest was renamed", kListRenamed, true},
+    };
+    WritePackage("1.0.1", Base(), {{"a.ab", kA}, {"b.ab", kB}});
+    const FileVerInfo::Map newList = ListOf({{"a.ab", kA2}, {"b.ab", kB}, {"c.ab", kC}});
+    std::string error;
+    const std::string newManifest = host::UpdateInfo::Parse(ManifestJson("1.1.3", "1.0.2", Base()), error)->ToJson();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handOvers = 0;
+        Files::DeleteDirectory(WritableDir());
+        // 1.0.1 installed, both changed bundles of 1.0.2 downloaded and verified.
+        Files::WriteAllTextAtomic(Writable("update.json"), Files::ReadAllText(Package("update.json")).value());
+        Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
+        Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA);
+        Files::WriteAllBytesAtomic(Writable("AssetBundle/b.ab"), kB);
+        Files::WriteAllBytesAtomic(Writable("temp/a.ab"), kA2);
+        Files::WriteAllBytesAtomic(Writable("temp/c.ab"), kC);
+        host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("a.ab"), Md5(kA2));
+        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("c.ab"), Md5(kC));
+        FileVerInfo::Write(Writable("filelist.bytes.pending"), newList);
+        if (c.step >= kJournalWritten) Files::WriteAllTextAtomic(Writable("update.json.pending"), newManifest);
+        if (c.step >= kSomeBundlesPlaced) Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA2);
+        if (c.step >= kListRenamed) {
+            Files::WriteAllBytesAtomic(Writable("AssetBundle/c.ab"), kC);
+            Files::Move(Writable("filelist.bytes.pending"), Writable("filelist.bytes"));
+        }
+
+        ASSERT_TRUE(Run()) << Logs().Dump();
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_FALSE(Files::Exists(Writable("update.json.pending")));
+        EXPECT_FALSE(Files::Exists(Writable("filelist.bytes.pending")));
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/b.ab")), kB);
+        if (c.newSet) {
+            EXPECT_EQ(LocalText("update.json"), newManifest);
+            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA2);
+            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/c.ab")), kC);
+            EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")).size(), 3u);
+            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.dc"))) << "markers are never installed";
+            EXPECT_TRUE(Logs().Contains("An interrupted install of downloaded bundles is completed first"));
+        } else {
+            EXPECT_EQ(LocalText("update.json"), Files::ReadAllText(Package("update.json")).value());
+            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
+            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/c.ab")));
+            EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")).size(), 2u);
+        }
+    }
+}
+
+TEST_F(UpdateFlowTest, AServerListClaimingMoreThanTwoGigabytesInstallsNothing) {
+    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+    Publish("1.0.2", {{"a.ab", kA2}});
+    FileVerInfo::Map list;
+    list.Add({"x.ab", Md5(kA2), 0x7fffffff});
+    list.Add({"y.ab", Md5(kA2), 0x7fffffff});
+    server.Put("/app/1.0.2/pc/filelist.bytes", FileVerInfo::Serialize(list));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_TRUE(BundleRequests().empty());
+    EXPECT_TRUE(Logs().Contains("more than a resource update can hold", engine::LogType::Error)) << Logs().Dump();
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
 }
 
 }  // namespace
