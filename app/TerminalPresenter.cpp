@@ -45,6 +45,10 @@ void TerminalPresenter::Attach(Engine& engine, Options options) {
     });
     _frameHook = engine.AddFrameHook(FramePhase::EndOfFrame, [this] { _OnFrameEnd(); });
     host::DialogBox::onShow = [this](host::DialogBox& box) { _dialogs.push_back({&box, false}); };
+    host::UpdateDownload::onFinish = [this](host::UpdateDownload& screen) {
+        _screenSeen = true;
+        _ShowProgressOf(&screen);
+    };
 }
 
 void TerminalPresenter::Detach() {
@@ -58,6 +62,7 @@ void TerminalPresenter::Detach() {
     SceneManager::UnsubscribeSceneLoaded(_subscription);
     _engine->RemoveFrameHook(_frameHook);
     host::DialogBox::onShow = nullptr;
+    host::UpdateDownload::onFinish = nullptr;
     _subscription = _frameHook = 0;
     _engine = nullptr;
     std::fflush(_out);
@@ -119,8 +124,9 @@ void TerminalPresenter::_OnFrameEnd() {
     _HandleDialogs();
 }
 
-void TerminalPresenter::_ShowProgress() {
-    host::UpdateDownload* screen = _screen.Get();
+void TerminalPresenter::_ShowProgress() { _ShowProgressOf(_screen.Get()); }
+
+void TerminalPresenter::_ShowProgressOf(host::UpdateDownload* screen) {
     if (!screen) {
         if (_screenSeen && !_pendingPlain.empty()) {
             std::fprintf(_out, "%s\n", _pendingPlain.c_str());

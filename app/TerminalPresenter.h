@@ -53,6 +53,7 @@ private:
     void _PrintObject(const engine::GameObject& go, int depth);
     void _OnFrameEnd();
     void _ShowProgress();
+    void _ShowProgressOf(host::UpdateDownload* screen);
     void _EndLiveLine();
     void _HandleDialogs();
     bool _ReadAnswer(bool& confirm);

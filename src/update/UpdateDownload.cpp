@@ -236,6 +236,13 @@ void UpdateDownload::_Quit() {
 void UpdateDownload::Finish() {
     if (_finished) return;
     _finished = true;
+    if (onFinish) {
+        try {
+            onFinish(*this);
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
     engine::Destroy(GetGameObject());
     if (handOver) {
         handOver();

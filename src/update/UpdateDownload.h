@@ -84,6 +84,9 @@ public:
         std::function<void(const std::string& content, std::function<void(bool)> onAnswer)> confirmDownload;
     };
     static inline Prompts prompts;
+    // Called by Finish just before the screen goes: a presenter's last look at what it shows
+    // (the final progress is often set in the same step as Finish).
+    static inline std::function<void(UpdateDownload&)> onFinish;
 
     // Read-only views for presenters.
     const std::vector<FileVerInfo>& NeedDownFiles() const { return needDownFiles; }

@@ -51,6 +51,7 @@ TEST_F(StartUp, FirstInstallThenUpdateThenScriptsOfTheNewSet) {
     EXPECT_FALSE(tmp.Exists("data/temp")) << "the download directory is gone after the install";
     EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << "in a pipe progress comes as plain lines";
     EXPECT_NE(out.find("\n正在下载游戏资源包 ["), std::string::npos) << out;
+    EXPECT_NE(out.find("\n正在下载游戏资源包 [####################] 100%"), std::string::npos) << "the last state is shown";
 
     // A second start finds nothing newer and goes straight to the scripts.
     HostProcess again(HostProcess::Args(demo.package, Data()));
@@ -144,6 +145,7 @@ TEST_F(StartUp, OnATerminalProgressIsOneLiveLineAndTheUserAnswers) {
         EXPECT_NE(out.find("\r检查游戏资源包更新 ["), std::string::npos) << out;
         if (c.updated) {
             EXPECT_NE(out.find("\r正在下载游戏资源包 ["), std::string::npos) << out;
+            EXPECT_NE(out.find("\r正在下载游戏资源包 [####################] 100%"), std::string::npos) << out;
         }
         // Nothing is ever printed onto the live line: after each drawing ("<line>ESC[K") comes
         // a carriage return (the next drawing, an erase for a log message, or the line's end);
