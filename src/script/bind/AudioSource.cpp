@@ -1,15 +1,25 @@
 #include "engine/world/audio/AudioSource.h"
 
+#include "net/HttpHelper.h"
 #include "script/bind/BindSupport.h"
 #include "script/bind/Bindings.h"
 
 namespace host::bind {
 
+namespace {
+// A downloaded clip is kept by the web helper that handed it out; the rest come from bundles.
+std::shared_ptr<engine::AudioClip> ShareClip(engine::AudioClip* c) {
+    if (!c) return nullptr;
+    if (auto downloaded = HttpHelper::FindAudioClip(c)) return downloaded;
+    return SharedAsset(c);
+}
+}  // namespace
+
 void AudioSource(lua_State* L) {
     using A = engine::AudioSource;
     using engine::AudioClip;
     script::ClassBuilder<A, engine::Component>(L, "AudioSource")
-        .Property("clip", [](const A& a) { return a.clip.get(); }, [](A& a, AudioClip* c) { a.clip = SharedAsset(c); })
+        .Property("clip", [](const A& a) { return a.clip.get(); }, [](A& a, AudioClip* c) { a.clip = ShareClip(c); })
         .Property("loop", &A::loop, &A::loop)
         .Property("mute", &A::mute, &A::mute)
         .Property("playOnAwake", &A::playOnAwake, &A::playOnAwake)

@@ -1,5 +1,6 @@
 #include "engine/ui/RawImage.h"
 
+#include "net/HttpHelper.h"
 #include "script/LuaMgr.h"
 #include "script/bind/BindSupport.h"
 #include "script/bind/Bindings.h"
@@ -7,11 +8,12 @@
 namespace host::bind {
 
 namespace {
-// Textures that scripts made or the picture cache decoded have no bundle; they are kept by
-// whoever handed them to scripts, so an image may show them only through a shared owner.
+// Textures that the picture cache decoded or a web request downloaded have no bundle; they are
+// kept by whoever handed them to scripts, so an image may show them only through that owner.
 std::shared_ptr<engine::Texture2D> ShareTexture(engine::Texture2D* t) {
     if (!t) return nullptr;
     if (auto picture = LuaMgr::FindPicture(t)) return picture;
+    if (auto downloaded = HttpHelper::FindTexture(t)) return downloaded;
     return SharedAsset(t);
 }
 }  // namespace

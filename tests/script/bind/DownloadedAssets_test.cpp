@@ -1,0 +1,83 @@
+// Pictures and sounds that scripts downloaded through HttpHelper can be handed to the
+// components that show or play them, like assets from bundles.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <sndfile.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/asset/Texture2D.h"
+#include "engine/platform/Files.h"
+#include "net/HttpHelper.h"
+#include "script/ScriptHostFixture.h"
+
+namespace gh::test {
+namespace {
+
+// A short WAV tone, encoded through a file (libsndfile writes files).
+std::string Tone(const std::string& path) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return {};
+    std::vector<float> samples(800, 0.25f);
+    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(f);
+    return engine::Files::ReadAllText(path).value_or("");
+}
+
+class DownloadedAssetsTest : public ScriptHostFixture {
+protected:
+    void SetUp() override {
+        ScriptHostFixture::SetUp();
+        auto png = engine::Texture2D(4, 2).EncodeToPNG();
+        const std::string wav = Tone(tmp.Path("tone.wav"));
+        ASSERT_FALSE(wav.empty());
+        server.Get("/pic.png", [bytes = std::string(png.begin(), png.end())](const httplib::Request&,
+                                                                             httplib::Response& res) {
+            res.set_content(bytes, "image/png");
+        });
+        server.Get("/tone.wav", [wav](const httplib::Request&, httplib::Response& res) {
+            res.set_content(wav, "audio/wav");
+        });
+        server.set_keep_alive_max_count(1);  // no idle connection holds up the stop
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::yield();  // a stop before the loop runs would be lost
+        Start({{"Main", ""}});
+        host::HttpHelper::Init();
+    }
+    void TearDown() override {
+        server.stop();
+        if (thread.joinable()) thread.join();
+        ScriptHostFixture::TearDown();
+    }
+    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+TEST_F(DownloadedAssetsTest, ImagesAndSoundsTakeWhatTheWebHelperHandedOut) {
+    ASSERT_EQ(Run("HttpHelper.GetTexture('" + Url("/pic.png") + "', false, function(t, isError) tex = t end)\n"
+                  "HttpHelper.GetAudioClip('" + Url("/tone.wav") + "', 20, function(c, isError) clip = c end)"),
+              "");
+    ASSERT_TRUE(engine->RunUntil([&] { return Eval("tex ~= nil and clip ~= nil").AsBool(); }, 10)) << log.Dump();
+    EXPECT_EQ(Run("local image = GameObject('picture'):AddComponent(RawImage)\n"
+                  "image.texture = tex\n"
+                  "assert(image.texture == tex, 'the image shows the downloaded texture')\n"
+                  "local source = GameObject('sound'):AddComponent(AudioSource)\n"
+                  "source.clip = clip\n"
+                  "assert(source.clip == clip, 'the source holds the downloaded clip')"),
+              "");
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Dump();
+}
+
+}  // namespace
+}  // namespace gh::test
