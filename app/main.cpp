@@ -1,12 +1,9 @@
-#include <cstdlib>
-
 #include "HostApp.h"
 #include "HostOptions.h"
+#include "engine/platform/TimeZone.h"
 
 int main(int argc, char** argv) {
-    // With TZ unset glibc re-checks /etc/localtime on every local-time conversion, which
-    // bundle opening does per archive entry; naming the file once makes that a cached lookup.
-    setenv("TZ", ":/etc/localtime", 0);
+    engine::TimeZone::PinLocal();
     HostOptions options;
     int exitCode = 0;
     if (!ParseHostOptions(argc, argv, options, exitCode)) return exitCode;

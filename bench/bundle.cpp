@@ -16,6 +16,7 @@
 #include "engine/asset/TextAsset.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/TimeZone.h"
 
 using namespace engine;
 
@@ -103,6 +104,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::TimeZone::PinLocal();  // as gamehost does
     Log::SetMainThread();
     Fixture fixture;
     gFixture = &fixture;

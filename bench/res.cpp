@@ -29,6 +29,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/TimeZone.h"
 #include "engine/template/Instantiate.h"
 #include "engine/template/Template.h"
 #include "res/PoolGameObject.h"
@@ -272,6 +273,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::TimeZone::PinLocal();  // as gamehost does
     Log::SetMainThread();
     Log::SetStderrMinimum(LogType::Warning);
     int status = 0;

@@ -42,6 +42,7 @@
 #include "engine/platform/Md5.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/TimeZone.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "update/FileVerInfo.h"
@@ -325,6 +326,7 @@ long long PeakRssGrowth() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::TimeZone::PinLocal();  // as gamehost does
     engine::Log::SetMainThread();
     engine::Log::SetStderrMinimum(engine::LogType::Warning);
     World world;

@@ -5,8 +5,10 @@
 
 #include "Cli.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/TimeZone.h"
 
 int main(int argc, char** argv) {
+    engine::TimeZone::PinLocal();
     engine::Log::SetMainThread();
     std::vector<std::string> args(argv + 1, argv + argc);
     return gamepack::RunCli(args, std::cout, std::cerr);
