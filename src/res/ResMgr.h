@@ -52,6 +52,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/platform/Files.h"
 #include "res/BundleMap.h"
 
 namespace engine {
@@ -256,6 +257,10 @@ public:
     BundleMap assetBundleCache;  // on-demand bundle map
 
 private:
+    // The manifest last read, where from, and that file's stamp then.
+    const engine::AssetBundleManifest* _manifestRead = nullptr;
+    std::string _manifestPath;
+    std::optional<engine::Files::Stamp> _manifestStamp;
     engine::ObjectRef<AsyncLoadAsset> asyncLoadAsset;
     std::unordered_map<std::string, std::shared_ptr<engine::Template>> prefabs;
     std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;

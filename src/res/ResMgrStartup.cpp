@@ -90,6 +90,15 @@ void ResMgr::Init() {
 }
 
 bool ResMgr::_LoadManifest(const std::string& path) {
+    // PreInit and Init both read the manifest; unless the file was replaced in between (a
+    // resource update), the second read would parse the same bytes again.
+    const std::optional<engine::Files::Stamp> stamp = engine::Files::StampOf(path);
+    if (assetBundleManifest && assetBundleManifest.get() == _manifestRead && stamp && path == _manifestPath &&
+        stamp == _manifestStamp)
+        return true;
+    _manifestPath = path;
+    _manifestStamp = stamp;
+    _manifestRead = nullptr;
     assetBundleManifest = nullptr;
     BundlePtr bundle = engine::AssetBundle::LoadFromFile(path);
     if (!bundle) {
@@ -97,6 +106,7 @@ bool ResMgr::_LoadManifest(const std::string& path) {
     } else {
         assetBundleManifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName);
         bundle->Unload(false);  // the manifest object lives on without its bundle
+        _manifestRead = assetBundleManifest.get();
         if (assetBundleManifest) return true;
     }
     engine::Log::Errorf("No bundle manifest in {}: no bundle is opened; templates, data and sounds stay unavailable",

@@ -150,6 +150,23 @@ TEST_F(ResMgrStartupTest, AfterUnloadAllTheManifestStaysUsableForOnDemandLoads) 
     EXPECT_EQ(Res().LoadData("anything"), std::nullopt);
 }
 
+TEST_F(ResMgrStartupTest, InitFollowsAManifestReplacedSinceTheLastRead) {
+    test::Package p;
+    p.Bundle("ui.ab").Bundle("data.ab").Text("data.ab", "tag", "v1");
+    Start(p);
+    EXPECT_EQ(Peer::Loaded(Res()).Names(), (Names{"ui.ab", "data.ab"}));
+    // Resource updates put new manifests in the writable directory, one after another.
+    for (const char* dep : {"extra.ab", "other.ab"}) {
+        SCOPED_TRACE(dep);
+        test::Package update;
+        update.Bundle("ui.ab").Bundle("data.ab", {dep}).Text("data.ab", "tag", "v2").Bundle(dep);
+        update.Write(RwBundles());
+        Res().Init();
+        EXPECT_EQ(Peer::Loaded(Res()).Names(), (Names{"ui.ab", "data.ab", dep}));
+        EXPECT_EQ(Tag(Res().GetAssetBundle("data.ab")), "v2");
+    }
+}
+
 TEST_F(ResMgrStartupTest, UnopenableManifestLeavesAnEmptyUsableCatalogue) {
     struct Case {
         const char* name;

@@ -145,6 +145,18 @@ long long Files::FileLength(const std::string& path) {
     return static_cast<long long>(st.st_size);
 }
 
+std::optional<Files::Stamp> Files::StampOf(const std::string& path) {
+    if (path.empty() || IsUrl(path)) return std::nullopt;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    Stamp s;
+    s.device = static_cast<unsigned long long>(st.st_dev);
+    s.inode = static_cast<unsigned long long>(st.st_ino);
+    s.size = static_cast<long long>(st.st_size);
+    s.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return s;
+}
+
 std::optional<Files::Bytes> Files::ReadAllBytes(const std::string& path) { return ReadWhole<Bytes>(path); }
 
 void Files::ReserveForRead(Bytes& bytes, std::size_t size) {

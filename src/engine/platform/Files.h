@@ -27,6 +27,14 @@ public:
     static bool CreateDirectories(const std::string& path);
     // Size in bytes, or -1 when path is not a readable regular file.
     static long long FileLength(const std::string& path);
+    // What tells one version of a file from another: replacing it (a rename over it, a
+    // rewrite) changes the stamp. Nullopt when it is not a readable local regular file.
+    struct Stamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static std::optional<Stamp> StampOf(const std::string& path);
 
     static std::optional<Bytes> ReadAllBytes(const std::string& path);
     // Reserves room for a large file about to be read into bytes; the pages are asked for as
