@@ -1,5 +1,9 @@
 #include "Cli.h"
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -25,6 +29,8 @@ TEST(Cli, HelpUsageAndExitCodes) {
     gh::test::LogCapture log;
     gh::test::TempDir dir("cli");
     dir.Write("src/bundles/data.ab/a.txt", "x");
+    dir.Write("src/package.json", R"({"bootScene":"Boot"})");
+    dir.Write("src/scenes/Boot.scene.json", R"({"name":"Boot","objects":[]})");
     dir.Write("bad/bundles/data.ab/a.unknownext", "x");
     struct Case {
         std::vector<std::string> args;
@@ -52,6 +58,54 @@ TEST(Cli, HelpUsageAndExitCodes) {
     }
     EXPECT_FALSE(dir.Exists("out2"));
     EXPECT_NE(dir.Read("out/update.json").find("1.0.3"), std::string::npos);
+}
+
+// Runs the gamepack binary on a pseudo-terminal (stdout and stderr both on it) and returns
+// everything it printed, or "" when it could not be started or failed.
+std::string RunOnTerminal(const std::vector<std::string>& args) {
+    const std::string exe = std::string(GH_BINARY_DIR) + "/tools/gamepack/gamepack";
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int fd = -1;
+    pid_t pid = ::forkpty(&fd, nullptr, nullptr, nullptr);
+    if (pid < 0) return {};
+    if (pid == 0) {
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
+}
+
+TEST(Cli, ProgressIsALiveLineOnATerminalAndPlainLinesElsewhere) {
+    gh::test::LogCapture log;
+    gh::test::TempDir dir("cli-progress");
+    for (const char* b : {"a", "b", "c"}) dir.Write(std::string("src/bundles/") + b + ".ab/t.txt", b);
+    dir.Write("src/package.json", R"({"bootScene":"Boot"})");
+    dir.Write("src/scenes/Boot.scene.json", R"({"name":"Boot","objects":[]})");
+    dir.Write("src/files/update.json", R"({"appVer":"1.1.3","resVer":"1.0.1"})");
+
+    Result plain = RunTool({"build", dir.Path("src"), dir.Path("out")});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_NE(plain.out.find("building: 1/3 bundles, "), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("building: 3/3 bundles, "), std::string::npos) << "the last state is shown";
+    EXPECT_EQ(plain.out.find("\x1b[K"), std::string::npos);
+    Result published = RunTool({"publish", dir.Path("out"), dir.Path("srv"), "--platform", "pc"});
+    ASSERT_EQ(published.code, 0) << published.err;
+    EXPECT_NE(published.out.find("publishing: 4/4 files, "), std::string::npos) << published.out;
+
+    const std::string live = RunOnTerminal({"build", dir.Path("src"), dir.Path("out-live")});
+    ASSERT_FALSE(live.empty());
+    EXPECT_NE(live.find("\rbuilding: 3/3 bundles, "), std::string::npos) << live;
+    EXPECT_NE(live.find("\x1b[K"), std::string::npos) << "redrawn in place";
+    EXPECT_EQ(live.find("\nbuilding: 1/3"), std::string::npos) << "no plain lines on a terminal";
+    EXPECT_NE(live.find("built " + dir.Path("out-live")), std::string::npos) << live;
 }
 
 }  // namespace

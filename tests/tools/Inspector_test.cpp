@@ -20,6 +20,8 @@ class InspectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterKnownTypes();
+        src.Write("package.json", R"({"bootScene":"Boot"})");
+        src.Write("scenes/Boot.scene.json", R"({"name":"Boot","objects":[]})");
         src.Write("bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel"})");
         src.Write("bundles/ui.ab/bundle.json", R"({"dependencies":["font.ab"]})");
         src.Write("bundles/font.ab/txjzht.font.json", R"({"name":"txjzht","fontSize":24})");

@@ -1,5 +1,10 @@
 #include "PackageBuilder.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +16,7 @@
 #include "engine/asset/Texture2D.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Md5.h"
 #include "engine/template/TypeRegistry.h"
@@ -178,6 +184,12 @@ TEST_F(PackageBuilderTest, ErrorsNameTheFileAndWhatIsWrong) {
         {"bundles/data.ab/broken.png", "not a png", {"bundles/data.ab/broken.png", "texture"}},
         {"bundles/data.ab/hello.bytes", "dup", {"bundles/data.ab/hello", "already"}},
         {"files/filelist.bytes", "x", {"files/filelist.bytes", "writes this itself"}},
+        {"bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","children":[{"name":"Fx","layer":"Hide"}]})",
+         {"bundles/ui.ab/Panel.prefab.json", "Panel/Fx", "unknown layer 'Hide'"}},
+        {"scenes/Boot.scene.json", R"({"name":"Boot","objects":[{"name":"Model","layer":"SkillUI"}]})",
+         {"scenes/Boot.scene.json", "Model", "unknown layer 'SkillUI'"}},
+        {"package.json", R"({"bootScene":"Boot","layers":{"8":"Hide","40":"Far"}})", {"package.json", "layers", "'40'"}},
+        {"package.json", R"({"bootScene":"Boot","layers":{"8":"UI"}})", {"package.json", "both named 'UI'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -223,6 +235,96 @@ TEST_F(PackageBuilderTest, RejectsMalformedVersions) {
         EXPECT_THROW(PackageBuilder::Build(src.path(), Out(), {v, std::nullopt}), BuildError);
     }
     EXPECT_FALSE(engine::Files::DirectoryExists(Out()));
+}
+
+TEST_F(PackageBuilderTest, TemplatesUseThePackagesLayerTable) {
+    src.Write("package.json", R"({"bootScene":"Boot","layers":{"8":"Hide","9":"SkillUI"}})");
+    src.Write("scenes/Boot.scene.json", R"({"name":"Boot","objects":[{"name":"Model","layer":"SkillUI"}]})");
+    src.Write("bundles/ui.ab/Panel.prefab.json", R"({"name":"Panel","layer":"UI","children":[{"name":"Fx","layer":"Hide"}]})");
+    const engine::Layers::Table before = engine::Layers::Current();
+    PackageBuilder::Build(src.path(), Out(), {});
+    EXPECT_EQ(engine::Layers::Current(), before) << "the build restores the engine's table";
+    // The built package carries the table for gamehost to install.
+    auto j = nlohmann::json::parse(outDir.Read("pkg/package.json"));
+    EXPECT_EQ(j["layers"]["8"], "Hide");
+    EXPECT_EQ(j["layers"]["9"], "SkillUI");
+}
+
+TEST_F(PackageBuilderTest, APackageThatCouldNotStartFailsNamingWhatIsMissing) {
+    const std::string withMain = R"({"name":"Boot","objects":[{"name":"Go","components":[{"type":"Main"}]}]})";
+    struct Case {
+        const char* what;
+        std::function<void(TempDir&)> change;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no package.json", [](TempDir& d) { engine::Files::Delete(d.Path("package.json")); }, {"package.json", "missing"}},
+        {"no boot scene named", [](TempDir& d) { d.Write("package.json", R"({"layers":{}})"); },
+         {"package.json", "bootScene"}},
+        {"Main without script.ab",
+         [&](TempDir& d) {
+             d.Write("scenes/Boot.scene.json", withMain);
+             engine::Files::DeleteDirectory(d.Path("bundles/script.ab"));
+         },
+         {"scenes/Boot.scene.json", "Main", "bundles/script.ab/"}},
+        {"Main without Main.lua",
+         [&](TempDir& d) {
+             d.Write("scenes/Boot.scene.json", withMain);
+             engine::Files::Delete(d.Path("bundles/script.ab/Main.lua"));
+             d.Write("bundles/script.ab/Other.lua", "return 1");
+         },
+         {"bundles/script.ab", "Main.lua", "scenes/Boot.scene.json"}},
+        {"Main in a bundled scene without script.ab",
+         [&](TempDir& d) {
+             d.Write("bundles/scenes.ab/Arena.scene.json", R"({"name":"Arena","objects":[{"name":"M","components":[{"type":"Main"}]}]})");
+             engine::Files::DeleteDirectory(d.Path("bundles/script.ab"));
+         },
+         {"bundles/scenes.ab/Arena.scene.json", "bundles/script.ab/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tree("gp-start");
+        std::filesystem::copy(src.path(), tree.path(), std::filesystem::copy_options::recursive);
+        c.change(tree);
+        try {
+            PackageBuilder::Build(tree.path(), Out(), {});
+            ADD_FAILURE() << "the build succeeded";
+        } catch (const BuildError& e) {
+            for (const auto& p : c.expected) EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(engine::Files::DirectoryExists(Out()));
+    }
+    // Control: a scene with Main builds when script.ab holds Main.lua.
+    src.Write("scenes/Boot.scene.json", withMain);
+    EXPECT_NO_THROW(PackageBuilder::Build(src.path(), Out(), {}));
+}
+
+TEST_F(PackageBuilderTest, ThePackageDirectoryHonoursTheUmask) {
+    for (mode_t mask : {mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = ::umask(mask);
+        PackageBuilder::Build(src.path(), Out(), {});
+        ::umask(old);
+        struct stat st {};
+        ASSERT_EQ(::stat(Out().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask);
+    }
+}
+
+TEST_F(PackageBuilderTest, ProgressCountsEveryBundleAndItsBytes) {
+    std::vector<Progress> seen;
+    PackageBuilder::Build(src.path(), Out(), {}, [&](const Progress& p) { seen.push_back(p); });
+    ASSERT_EQ(seen.size(), 3u);
+    long long total = 0;
+    for (const char* b : {"data.ab", "script.ab", "ui.ab"}) total += engine::Files::FileLength(Out() + "/AssetBundle/" + b);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].done, i + 1);
+        EXPECT_EQ(seen[i].total, 3u);
+        if (i) {
+            EXPECT_GT(seen[i].bytes, seen[i - 1].bytes);
+        }
+    }
+    EXPECT_EQ(seen.back().bytes, total);
 }
 
 }  // namespace

@@ -91,8 +91,13 @@ void BundleCompiler::CheckTemplate(const json& j, const SourceAsset& a, const st
     try {
         if (a.type == "scene") {
             engine::SceneLoader::CheckShape(j, a.display);
+            std::set<std::string>& types = _sceneComponents[a.display];
             if (auto objects = j.find("objects"); objects != j.end())
-                for (engine::GameObject* root : builder.BuildMany(*objects, "objects")) engine::Destroy(root);
+                for (engine::GameObject* root : builder.BuildMany(*objects, "objects")) {
+                    for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(true))
+                        types.insert(c->TypeName());
+                    engine::Destroy(root);
+                }
         } else {
             engine::Destroy(builder.Build(j));
         }
@@ -142,9 +147,22 @@ CompiledBundle BundleCompiler::Compile(const SourceBundle& bundle) {
     return out;
 }
 
-std::vector<CompiledBundle> BundleCompiler::CompileAll() {
+std::vector<CompiledBundle> BundleCompiler::CompileAll(const ProgressFn& progress) {
     std::vector<CompiledBundle> out;
-    for (const SourceBundle& b : _tree.bundles) out.push_back(Compile(b));
+    Progress p{0, _tree.bundles.size(), 0};
+    for (const SourceBundle& b : _tree.bundles) {
+        out.push_back(Compile(b));
+        ++p.done;
+        p.bytes += static_cast<long long>(out.back().bytes.size());
+        if (progress) progress(p);
+    }
+    return out;
+}
+
+std::vector<std::string> BundleCompiler::ScenesCarrying(const std::string& typeName) const {
+    std::vector<std::string> out;
+    for (const auto& [scene, types] : _sceneComponents)
+        if (types.count(typeName)) out.push_back(scene);
     return out;
 }
 

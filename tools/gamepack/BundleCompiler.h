@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Progress.h"
 #include "SourceTree.h"
 
 namespace gamepack {
@@ -29,9 +30,13 @@ class BundleCompiler {
 public:
     explicit BundleCompiler(const SourceTree& tree);
 
-    std::vector<CompiledBundle> CompileAll();
+    // Reports each bundle done (count and bytes so far) to `progress` when given.
+    std::vector<CompiledBundle> CompileAll(const ProgressFn& progress = {});
     // A built-in scene: its shape, types, fields and references.
     void CheckScene(const SourceScene& scene);
+    // The scenes checked so far (built-in ones and those in bundles) that carry a component of
+    // this type anywhere in their hierarchy, by their display path.
+    std::vector<std::string> ScenesCarrying(const std::string& typeName) const;
     // Opens the compiled bundles together and loads every asset that a type loader decodes
     // (textures, sprites, audio, materials, ...), so a broken file fails the build, not the game.
     void VerifyLoads(const std::vector<CompiledBundle>& bundles);
@@ -49,6 +54,7 @@ private:
                        std::vector<std::string>& deps);
 
     const SourceTree& _tree;
+    std::map<std::string, std::set<std::string>> _sceneComponents;  // scene display path -> component types
     std::map<std::string, std::map<std::string, std::set<std::string>>> _index;  // bundle -> asset -> types
 };
 

@@ -14,6 +14,7 @@
 #include "Inspector.h"
 #include "KnownTypes.h"
 #include "PackageBuilder.h"
+#include "Progress.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
@@ -50,19 +51,35 @@ int Serve(const std::string& dir, const std::string& mount, int port, std::ostre
     return result;
 }
 
+// The source tree, as `gamepack build --help` shows it.
+constexpr const char* kSourceTreeHelp = R"(The source tree SRC:
+  package.json                {"bootScene": "Boot", "layers": {"8": "Hide", "9": "SkillUI"}}
+                              bootScene: the scene gamehost starts (required).
+                              layers: the package's layer table, names by layer number 0..31;
+                              layers left out keep the built-in names (0 Default,
+                              1 TransparentFX, 2 Ignore Raycast, 4 Water, 5 UI). Every layer
+                              name in a template or scene must be in this table.
+  scenes/<Name>.scene.json    built-in scenes
+  bundles/<name>.ab/          one folder per bundle: Main.lua, Panel.prefab.json, icon.png,
+                              click.wav, Share.rendertexture.json ({"width", "height",
+                              "depth"}), ... and an optional bundle.json {"dependencies": [...]}
+  files/                      copied to the package root (update.json, strings.json, ...)
+When a scene carries Main, bundles/script.ab/ must hold the main script Main.lua.)";
+
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliOptions& cliOptions) {
     CLI::App app{"gamepack: builds game packages from a source tree and shows what package files hold", "gamepack"};
     app.require_subcommand(1);
 
     std::string src, outDir;
     std::string resVer, appVer;
     CLI::App* build = app.add_subcommand("build", "Build a package directory OUT from the source tree SRC");
-    build->add_option("SRC", src, "source tree: bundles/<name>.ab/, files/, scenes/, package.json")->required();
+    build->add_option("SRC", src, "source tree: package.json, scenes/, bundles/<name>.ab/, files/ (see below)")->required();
     build->add_option("OUT", outDir, "package directory to create or replace")->required();
     build->add_option("--res-ver", resVer, "resource version written to update.json (resVer)");
     build->add_option("--app-ver", appVer, "app version written to update.json (appVer)");
+    build->footer(kSourceTreeHelp);
 
     std::string file, as = "auto";
     CLI::App* inspect = app.add_subcommand("inspect", "Show what a bundle, a file list or a LocalData file holds");
@@ -112,13 +129,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             BuildOptions options;
             if (build->count("--res-ver")) options.resVer = resVer;
             if (build->count("--app-ver")) options.appVer = appVer;
-            BuildSummary s = PackageBuilder::Build(src, outDir, options);
+            ProgressPrinter progress("building", "bundles", cliOptions.liveProgress, out);
+            BuildSummary s = PackageBuilder::Build(src, outDir, options, progress.Fn());
+            progress.Finish();
             out << fmt::format("built {}: {} bundles + manifest, {} assets, {} files, {} scenes\n", outDir,
                                s.bundles.size(), s.assetCount, s.fileCount, s.sceneCount);
             return 0;
         }
         if (*publish) {
-            PublishSummary p = Publisher::Publish(package, serverDir, platform);
+            ProgressPrinter progress("publishing", "files", cliOptions.liveProgress, out);
+            PublishSummary p = Publisher::Publish(package, serverDir, platform, progress.Fn());
+            progress.Finish();
             out << fmt::format("published {} for {}: {} files, {} bytes in {}\n", p.resVer, platform, p.fileCount,
                                p.byteCount, p.versionDir);
             return 0;

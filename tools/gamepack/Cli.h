@@ -5,13 +5,19 @@
 //   gamepack publish PACKAGE DIR --platform android|ios|pc
 //   gamepack serve DIR [--port N] [--mount /PATH]   (blocks until SIGINT or SIGTERM)
 // Errors go to `err` naming the file and the problem; the result is the exit code (0 on
-// success, 1 on a failed build or a damaged file, 2 on a usage error).
+// success, 1 on a failed build or a damaged file, 2 on a usage error). Build and publish show
+// their progress (bundles done of total, bytes): a live line on stderr when `liveProgress`
+// (stderr is a terminal), else plain lines on `out`.
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace gamepack {
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+struct CliOptions {
+    bool liveProgress = false;
+};
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliOptions& options = {});
 
 }  // namespace gamepack

@@ -1,6 +1,7 @@
 #include "PackageBuilder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/asset/AssetBundleManifest.h"
 #include "engine/asset/BundleWriter.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Md5.h"
 #include "engine/template/SceneLoader.h"
@@ -138,9 +140,57 @@ void MoveIntoPlace(const std::string& built, const fs::path& out) {
     fs::remove_all(old, ec);
 }
 
+// The package's layer table for the length of a build: templates are checked against it.
+class LayerTableScope {
+public:
+    explicit LayerTableScope(const engine::Layers::Table& table) : _saved(engine::Layers::Current()) {
+        engine::Layers::SetTable(table);
+    }
+    ~LayerTableScope() { engine::Layers::SetTable(_saved); }
+    LayerTableScope(const LayerTableScope&) = delete;
+    LayerTableScope& operator=(const LayerTableScope&) = delete;
+
+private:
+    engine::Layers::Table _saved;
+};
+
+// What gamehost needs to start the package: its description and the boot scene it names
+// (SourceTree checks that the scene exists)...
+void CheckBootScene(const SourceTree& tree) {
+    if (!tree.hasPackageJson)
+        throw BuildError("package.json: missing; gamehost starts the scene it names ({\"bootScene\": \"Boot\"})");
+    if (tree.bootScene.empty())
+        throw BuildError("package.json: no \"bootScene\"; gamehost starts the scene it names");
+}
+
+// ... and the main script wherever a scene starts the scripts.
+void CheckMainScript(const SourceTree& tree, const BundleCompiler& compiler) {
+    std::vector<std::string> starters = compiler.ScenesCarrying("Main");
+    if (starters.empty()) return;
+    const SourceBundle* scripts = tree.FindBundle("script.ab");
+    if (!scripts)
+        throw BuildError(fmt::format("{}: carries Main, which starts the scripts from script.ab, but there is no "
+                                     "bundles/script.ab/",
+                                     starters.front()));
+    const bool hasMain = std::any_of(scripts->assets.begin(), scripts->assets.end(),
+                                     [](const SourceAsset& a) { return a.type == "text" && a.name == "Main"; });
+    if (!hasMain)
+        throw BuildError(fmt::format("bundles/script.ab: no main script Main.lua, which Main in {} starts",
+                                     starters.front()));
+}
+
+// mkdtemp makes a private directory; the package gets the mode any new directory would.
+void ApplyUmask(const std::string& dir) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(dir.c_str(), 0777 & ~mask) != 0)
+        throw BuildError(fmt::format("{}: cannot set its mode: {}", dir, std::strerror(errno)));
+}
+
 }  // namespace
 
-BuildSummary PackageBuilder::Build(const std::string& src, const std::string& out, const BuildOptions& options) {
+BuildSummary PackageBuilder::Build(const std::string& src, const std::string& out, const BuildOptions& options,
+                                   const ProgressFn& progress) {
     CheckVersion(options.resVer, "--res-ver");
     CheckVersion(options.appVer, "--app-ver");
     fs::path outPath = fs::absolute(fs::path(out)).lexically_normal();
@@ -148,13 +198,16 @@ BuildSummary PackageBuilder::Build(const std::string& src, const std::string& ou
     CheckReplaceable(outPath);
 
     SourceTree tree = SourceTree::Scan(src);
+    CheckBootScene(tree);
     // Templates are checked by building their prototypes, which live in an Engine.
     std::unique_ptr<engine::Engine> ownEngine;
     if (!engine::Engine::Current()) ownEngine = std::make_unique<engine::Engine>();
 
+    LayerTableScope layers(tree.layers);
     BundleCompiler compiler(tree);
-    std::vector<CompiledBundle> bundles = compiler.CompileAll();
+    std::vector<CompiledBundle> bundles = compiler.CompileAll(progress);
     for (const SourceScene& s : tree.scenes) compiler.CheckScene(s);
+    CheckMainScript(tree, compiler);
     compiler.VerifyLoads(bundles);
 
     engine::AssetBundleManifest manifest;
@@ -213,6 +266,7 @@ BuildSummary PackageBuilder::Build(const std::string& src, const std::string& ou
     }
     if (tree.hasPackageJson) CopyFile(Files::Combine(src, "package.json"), Files::Combine(dir, "package.json"), "package.json");
 
+    ApplyUmask(dir);
     MoveIntoPlace(dir, outPath);
     temp.Release();
     return summary;

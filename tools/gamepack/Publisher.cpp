@@ -13,7 +13,8 @@ namespace gamepack {
 
 using engine::Files;
 
-PublishSummary Publisher::Publish(const std::string& package, const std::string& dir, const std::string& platform) {
+PublishSummary Publisher::Publish(const std::string& package, const std::string& dir, const std::string& platform,
+                                  const ProgressFn& progress) {
     if (!engine::Platform::IsValid(platform))
         throw BuildError(fmt::format("unknown platform '{}': use android, ios or pc", platform));
     if (!Files::DirectoryExists(package)) throw BuildError(fmt::format("{}: not a package directory", package));
@@ -60,6 +61,7 @@ PublishSummary Publisher::Publish(const std::string& package, const std::string&
             throw BuildError(fmt::format("{}: cannot write: {}", to, Files::LastError()));
         ++summary.fileCount;
         summary.byteCount += e.size;
+        if (progress) progress({summary.fileCount, list.size(), summary.byteCount});
     }
     const std::string targetList = Files::Combine(summary.versionDir, "filelist.bytes");
     if (!Files::WriteAllBytesAtomic(targetList, *listBytes))

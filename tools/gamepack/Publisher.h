@@ -14,6 +14,8 @@
 // Threading: touches only the two directories; no shared state.
 #include <string>
 
+#include "Progress.h"
+
 namespace gamepack {
 
 struct PublishSummary {
@@ -25,8 +27,9 @@ struct PublishSummary {
 
 class Publisher {
 public:
-    // Throws BuildError naming the file and the problem.
-    static PublishSummary Publish(const std::string& package, const std::string& dir, const std::string& platform);
+    // Throws BuildError naming the file and the problem. `progress` hears of each bundle copied.
+    static PublishSummary Publish(const std::string& package, const std::string& dir, const std::string& platform,
+                                  const ProgressFn& progress = {});
 };
 
 }  // namespace gamepack

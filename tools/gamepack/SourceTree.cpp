@@ -152,6 +152,12 @@ SourceTree SourceTree::Scan(const std::string& root) {
         t.hasPackageJson = true;
         nlohmann::json j = ReadJson(package, "package.json");
         if (!j.is_object()) throw BuildError("package.json: expected an object {\"bootScene\": \"Name\"}");
+        if (auto it = j.find("layers"); it != j.end()) {
+            std::string error;
+            auto layers = engine::Layers::Parse(*it, error);
+            if (!layers) throw BuildError("package.json: \"layers\": " + error);
+            t.layers = *layers;
+        }
         if (auto it = j.find("bootScene"); it != j.end()) {
             if (!it->is_string()) throw BuildError("package.json: 'bootScene' must be a string");
             t.bootScene = it->get<std::string>();

@@ -5,10 +5,14 @@
 //                        extension (AssetKind), plus an optional bundle.json {"dependencies"}
 //   files/               copied to the package root (update.json, strings.json, ...)
 //   scenes/<Name>.scene.json   built-in scenes
-//   package.json         {"bootScene": "Boot"}
-// Every list is sorted, so builds do not depend on directory order. Scan throws BuildError.
+//   package.json         {"bootScene": "Boot", "layers": {"8": "Hide", "9": "SkillUI"}}
+// "layers" is the package's layer table: names by layer number (0..31); slots it leaves out
+// keep the engine's built-in names (engine/core/Layers.h). Every list is sorted, so builds do
+// not depend on directory order. Scan throws BuildError.
 #include <string>
 #include <vector>
+
+#include "engine/core/Layers.h"
 
 namespace gamepack {
 
@@ -44,6 +48,7 @@ struct SourceTree {
     std::vector<SourceScene> scenes;
     bool hasPackageJson = false;
     std::string bootScene;  // "" when package.json names none
+    engine::Layers::Table layers = engine::Layers::Defaults();  // with package.json's "layers" laid over
 
     static SourceTree Scan(const std::string& root);
     const SourceBundle* FindBundle(const std::string& name) const;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Cli.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/TimeZone.h"
@@ -11,5 +13,7 @@ int main(int argc, char** argv) {
     engine::TimeZone::PinLocal();
     engine::Log::SetMainThread();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return gamepack::RunCli(args, std::cout, std::cerr);
+    gamepack::CliOptions options;
+    options.liveProgress = ::isatty(STDERR_FILENO) != 0;  // the live line is drawn there
+    return gamepack::RunCli(args, std::cout, std::cerr, options);
 }
