@@ -13,6 +13,7 @@
 #include "UrlPackage.h"
 #include "boot/AllTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/net/BundleFetcher.h"
@@ -76,7 +77,13 @@ bool HostApp::_ApplySettingOverrides() {
 // line's), its description and its boot scene.
 std::string HostApp::_UrlBootScene(Engine& engine) {
     if (!UrlPackage::LoadSettings(engine) || !_ApplySettingOverrides()) return {};
-    std::string boot = _options.scene.empty() ? UrlPackage::BootSceneName(engine) : _options.scene;
+    std::string error;
+    std::optional<std::string> description = UrlPackage::Fetch(engine, kPackageFile, error);
+    if (!description && _options.scene.empty()) {
+        Log::Errorf("gamehost: cannot read the package description: {}", error);
+        return {};
+    }
+    std::string boot = _ApplyDescription(description);
     UrlPackage::InstallSceneSource();
     return boot;
 }
@@ -101,16 +108,36 @@ bool HostApp::_ApplyPrefs() {
     return true;
 }
 
-std::string HostApp::_BootSceneName() const {
-    if (!_options.scene.empty()) return _options.scene;
-    std::string path = Paths::PackageFile(kPackageFile);
-    auto text = Files::ReadAllText(path);
-    if (!text) {
+std::string HostApp::_BootSceneName() {
+    const std::string path = Paths::PackageFile(kPackageFile);
+    std::optional<std::string> description = Files::ReadAllText(path);
+    if (!description && (_options.scene.empty() || Files::Exists(path))) {
         Log::Errorf("gamehost: cannot read {}", path);
         return {};
     }
+    return _ApplyDescription(description);
+}
+
+// The package description: the boot scene (unless --scene names another) and the package's
+// layer table, installed before any scene or template is loaded. Without a description
+// (--scene given) the built-in layers stay. "" (logged) when the description is damaged.
+std::string HostApp::_ApplyDescription(const std::optional<std::string>& text) {
+    if (!text) return _options.scene;
+    const std::string path = Paths::PackageFile(kPackageFile);
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object() || !j.contains("bootScene") || !j["bootScene"].is_string()) {
+    if (!j.is_object()) {
+        Log::Errorf("gamehost: {} is not a JSON object", path);
+        return {};
+    }
+    if (auto layers = j.find("layers"); layers != j.end()) {
+        std::string error;
+        if (!Layers::Install(*layers, error)) {
+            Log::Errorf("gamehost: {}: \"layers\": {}", path, error);
+            return {};
+        }
+    }
+    if (!_options.scene.empty()) return _options.scene;
+    if (!j.contains("bootScene") || !j["bootScene"].is_string()) {
         Log::Errorf("gamehost: {} has no string \"bootScene\"", path);
         return {};
     }

@@ -2,6 +2,9 @@
 // HostApp: sets up the engine and platform services from the options, loads the boot scene
 // of the package and runs the frame loop until the game quits, a limit is reached or the
 // process is asked to stop (SIGINT/SIGTERM).
+#include <optional>
+#include <string>
+
 #include "HostOptions.h"
 
 namespace engine {
@@ -19,7 +22,8 @@ private:
     bool _ApplyPrefs();
     bool _ApplySettingOverrides();
     std::string _UrlBootScene(engine::Engine& engine);
-    std::string _BootSceneName() const;
+    std::string _BootSceneName();
+    std::string _ApplyDescription(const std::optional<std::string>& text);
 
     HostOptions _options;
 };

@@ -59,21 +59,6 @@ bool UrlPackage::LoadSettings(Engine& engine) {
     return true;
 }
 
-std::string UrlPackage::BootSceneName(Engine& engine) {
-    std::string error;
-    auto text = Fetch(engine, "package.json", error);
-    if (!text) {
-        Log::Errorf("gamehost: cannot read the package description: {}", error);
-        return {};
-    }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object() || !j.contains("bootScene") || !j["bootScene"].is_string()) {
-        Log::Errorf("gamehost: {} has no string \"bootScene\"", Paths::PackageFile("package.json"));
-        return {};
-    }
-    return j["bootScene"].get<std::string>();
-}
-
 void UrlPackage::InstallSceneSource() {
     static int id = 0;
     if (id) return;

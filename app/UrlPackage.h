@@ -21,8 +21,6 @@ public:
     // Applies the package's "settings.json" (when it has one) under the command line's
     // overrides. False (logged) when the file is there but damaged.
     static bool LoadSettings(engine::Engine& engine);
-    // The boot scene named by "package.json"; "" (logged) when it cannot be read.
-    static std::string BootSceneName(engine::Engine& engine);
     // Registers a scene source for the package's built-in scenes (scenes/<name>.scene.json):
     // each load fetches the file synchronously, as bundle opens do (file:// from disk,
     // http(s):// through the HTTP client). Idempotent.

@@ -25,7 +25,7 @@ constexpr Suffix kSuffixes[] = {
     {".prefab.json", "template"},     {".scene.json", "scene"},       {".sprite.json", "sprite"},
     {".shader.json", "shader"},       {".material.json", "material"}, {".font.json", "font"},
     {".controller.json", "controller"}, {".curve.json", "curve"},     {".clip.json", "clip"},
-    {".shadervariants.json", "shadervariants"},
+    {".shadervariants.json", "shadervariants"}, {".rendertexture.json", "rendertexture"},
     {".png", "texture"}, {".jpg", "texture"}, {".jpeg", "texture"},
     {".wav", "audio"},   {".ogg", "audio"},   {".flac", "audio"},
     {".lua", "text"},    {".txt", "text"},    {".bytes", "text"},  {".json", "text"},

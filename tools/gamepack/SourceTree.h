@@ -55,7 +55,8 @@ struct SourceTree {
 };
 
 // The asset type and name a bundle file stands for; false for files that are no asset.
-// "Main.lua" -> text "Main"; "Panel.prefab.json" -> template "Panel"; "icon.png" -> texture.
+// "Main.lua" -> text "Main"; "Panel.prefab.json" -> template "Panel"; "icon.png" -> texture;
+// "Share.rendertexture.json" -> rendertexture "Share" ({"width", "height", "depth"}).
 bool ClassifyAsset(const std::string& fileName, std::string& type, std::string& name);
 
 }  // namespace gamepack

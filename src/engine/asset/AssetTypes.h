@@ -6,7 +6,8 @@
 // logs one line naming bundle, asset and problem, and returns null. The built-in types
 // (text, texture, sprite, audio, shader, shadervariants, material, font, clip, controller,
 // curve, scene, manifest) are present from the first use; other layers add theirs (the
-// template layer registers "template") with Register at start-up. Registering a name again
+// template layer registers "template", the world layer "rendertexture") with Register at
+// start-up. Registering a name again
 // replaces its loader; registering an empty loader removes the type.
 //
 // Threading: main thread only.

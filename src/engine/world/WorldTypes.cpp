@@ -1,5 +1,6 @@
 #include "engine/world/WorldTypes.h"
 
+#include "engine/asset/AssetTypes.h"
 #include "engine/template/TypeRegistry.h"
 #include "engine/world/WorldFieldTraits.h"
 #include "engine/world/anim/Animator.h"
@@ -15,6 +16,7 @@
 #include "engine/world/render/MeshRenderer.h"
 #include "engine/world/render/ParticleSystem.h"
 #include "engine/world/render/ParticleSystemRenderer.h"
+#include "engine/world/render/RenderTexture.h"
 #include "engine/world/render/SkinnedMeshRenderer.h"
 #include "engine/world/render/TrailRenderer.h"
 
@@ -150,6 +152,7 @@ void RegisterWorldTypes() {
     RegisterRender();
     RegisterAnimationAndAudio();
     RegisterPhysics();
+    AssetTypes::Register(RenderTexture::kAssetType, &RenderTexture::Load);
 }
 
 }  // namespace engine

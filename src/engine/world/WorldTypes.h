@@ -4,6 +4,8 @@
 // "BoxCollider", ...) together with its serialized fields, so templates can carry them and
 // scripts can reach the fields by name. Enum fields accept their value names in JSON
 // ("shadowCastingMode": "TwoSided", "rolloffMode": "Custom", "clearFlags": "SolidColor").
+// Also registers the world's asset type "rendertexture" (RenderTexture::Load), which cameras
+// name as their "targetTexture".
 // Idempotent; call once at start-up before loading templates. Main thread only.
 namespace engine {
 

@@ -19,6 +19,12 @@ void Camera(lua_State* L) {
         .Property("cullingMask", &C::cullingMask, &C::cullingMask)
         .Property("backgroundColor", &C::backgroundColor, &C::backgroundColor)
         .Property("rect", &C::rect, &C::rect)
+        .Property("targetTexture", [](const C& c) { return c.targetTexture.get(); },
+                  [](C& c, engine::RenderTexture* t) {
+                      auto shared = engine::RenderTexture::SharedFrom(t);
+                      if (t && !shared) throw std::runtime_error("this RenderTexture cannot be kept by a camera");
+                      c.targetTexture = std::move(shared);
+                  })
         .Property("clearFlags", [](const C& c) { return static_cast<int>(c.clearFlags); }, [](C& c, int f) {
             if (f < 1 || f > 4) throw std::invalid_argument("not a CameraClearFlags value");
             c.clearFlags = static_cast<engine::CameraClearFlags>(f);

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/asset/AssetJson.h"
+#include "engine/asset/AssetLoadContext.h"
 
 #include "engine/core/ObjectRef.h"
 #include "engine/platform/Screen.h"
@@ -21,6 +28,31 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
       _height(std::clamp(height, 1, kMaxDimension)),
       _depth(depth),
       _format(format) {}
+
+AssetPtr RenderTexture::Load(std::span<const std::uint8_t> payload, const nlohmann::json&, AssetLoadContext& context) {
+    nlohmann::json j = assetjson::ParseObject(payload.data(), payload.size());
+    for (const auto& [key, value] : j.items())
+        if (key != "width" && key != "height" && key != "depth")
+            throw std::runtime_error(fmt::format("unknown member '{}' (a render texture has width, height and depth)", key));
+    auto size = [&](const char* key) {
+        auto it = j.find(key);
+        if (it == j.end()) throw std::runtime_error(fmt::format("'{}' is missing", key));
+        if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > kMaxDimension)
+            throw std::runtime_error(fmt::format("'{}' must be a whole number of pixels from 1 to {}", key, kMaxDimension));
+        return it->get<int>();
+    };
+    const int width = size("width"), height = size("height");
+    int depth = 0;
+    if (auto it = j.find("depth"); it != j.end()) {
+        const long long bits = it->is_number_integer() ? it->get<long long>() : -1;
+        if (bits < 0 || bits > 32 || !IsValidDepth(static_cast<int>(bits)))
+            throw std::runtime_error("'depth' must be 0, 16, 24 or 32 (bits of the depth buffer)");
+        depth = static_cast<int>(bits);
+    }
+    auto rt = Create(width, height, depth);
+    rt->name = context.AssetName();
+    return rt;
+}
 
 RenderTexture* RenderTexture::GetActive() { return Active().Get(); }
 

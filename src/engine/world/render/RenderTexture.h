@@ -7,8 +7,18 @@
 //
 // The active render target is process-wide; it is held as a handle, so a destroyed or freed
 // texture reads as no target (the screen).
-// Ownership: shared_ptr, like other assets. Threading: main thread only.
+//
+// Bundles carry render textures as the asset type "rendertexture": a JSON object
+// {"width": 512, "height": 512, "depth": 24} (depth, the depth buffer's bits, 0 when left out).
+// RegisterWorldTypes registers the loader; a camera in a template names one as its
+// "targetTexture".
+// Ownership: shared_ptr, like other assets; every one is made by make_shared (Create, the
+// loader), so code holding a plain pointer can share it (SharedFrom). Threading: main thread only.
+#include <cstdint>
 #include <memory>
+#include <span>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/asset/Asset.h"
 #include "engine/asset/Texture2D.h"
@@ -17,11 +27,14 @@
 
 namespace engine {
 
+class AssetLoadContext;
+
 enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, RGB565 = 4, Default = 7 };
 
-class RenderTexture : public Asset {
+class RenderTexture : public Asset, public std::enable_shared_from_this<RenderTexture> {
 public:
     static constexpr int kMaxDimension = Texture2D::kMaxDimension;
+    static constexpr const char* kAssetType = "rendertexture";
 
     // Sizes are clamped to [1, kMaxDimension]; depth is the depth buffer's bits (0, 16, 24, 32).
     RenderTexture(int width, int height, int depth = 0, RenderTextureFormat format = RenderTextureFormat::Default);
@@ -30,6 +43,14 @@ public:
         return std::make_shared<RenderTexture>(width, height, depth, format);
     }
     const char* TypeName() const override { return "RenderTexture"; }
+    // The asset loader of "rendertexture": width and height 1..kMaxDimension, depth 0, 16, 24
+    // or 32; anything else throws std::runtime_error naming the member.
+    static AssetPtr Load(std::span<const std::uint8_t> payload, const nlohmann::json& meta, AssetLoadContext& context);
+    // Whether `bits` is a depth buffer size a render texture can have.
+    static bool IsValidDepth(int bits) { return bits == 0 || bits == 16 || bits == 24 || bits == 32; }
+    // The owning pointer of a render texture; null for null and for one not owned by a
+    // shared_ptr.
+    static std::shared_ptr<RenderTexture> SharedFrom(RenderTexture* rt) { return rt ? rt->weak_from_this().lock() : nullptr; }
 
     int Width() const { return _width; }
     int Height() const { return _height; }
