@@ -146,8 +146,9 @@ void ThirdChannel::SubmitRoleData(const std::string& playerId, const std::string
     _Activity().Call("SubmitRoleData", {playerId, playerName, std::to_string(playerLv), createTime, zoneId, zoneName});
 }
 
-std::vector<engine::Color32> ThirdChannel::QRCode(const std::string& textForEncoding, int width, int height) {
-    return engine::QrCode::Render(textForEncoding, width, height);
+std::vector<engine::Color32> ThirdChannel::QRCode(const std::string& textForEncoding, int width, int height,
+                                                  int margin) {
+    return engine::QrCode::Render(textForEncoding, width, height, margin);
 }
 
 // --- callbacks from the native side --------------------------------------------------------

@@ -58,8 +58,10 @@ public:
     static void SubmitRoleData(const std::string& playerId, const std::string& playerName, int playerLv,
                                const std::string& createTime, const std::string& zoneId, const std::string& zoneName);
 
-    // The QR code of the text, width * height pixels, rows from the bottom up.
-    static std::vector<engine::Color32> QRCode(const std::string& textForEncoding, int width, int height);
+    // The QR code of the text, width * height pixels, rows from the bottom up, every module at
+    // least `margin` pixels from the edges.
+    static std::vector<engine::Color32> QRCode(const std::string& textForEncoding, int width, int height,
+                                               int margin = 0);
     // True unless the preference "LoginType" is 2 (QQ).
     static bool IsUseWXShare();
     // Writes "share.png": the background, with the QR block of `url` at (qrCodeX, qrCodeY)

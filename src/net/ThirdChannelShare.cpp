@@ -16,7 +16,9 @@ namespace host {
 namespace {
 
 constexpr int kQrSize = 256;
-// The QR image's outer band of this width is left out, so the drawn block is 216 x 216.
+// The QR image's outer band of this width is left out, so the drawn block is 216 x 216. The
+// code is rendered inside the band: from version 8 on its own quiet zone is narrower than the
+// band, and a crop of the full-size image would cut its finder patterns.
 constexpr int kQrBorder = 20;
 
 // The camera's target texture as a 24-bit image, or null without camera or target.
@@ -40,7 +42,7 @@ std::unique_ptr<engine::Texture2D> CaptureNameCamera() {
 std::string ThirdChannel::GenShareImage(const std::string& url, int qrCodeX, int qrCodeY,
                                         const engine::Texture2D& backgroundTex) {
     engine::Texture2D qr(kQrSize, kQrSize);
-    qr.SetPixels32(QRCode(url, kQrSize, kQrSize));
+    qr.SetPixels32(QRCode(url, kQrSize, kQrSize, kQrBorder));
     qr.Apply();
 
     engine::Texture2D out(backgroundTex.Width(), backgroundTex.Height());

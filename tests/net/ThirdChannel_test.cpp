@@ -288,29 +288,41 @@ TEST_F(ThirdChannelTest, SharedPictureCarriesTheLinkAsAQrCode) {
     ThirdChannel::LoadConfig(R"({"name":"test","id":2,"openInviteRoom":true})");
     ThirdChannel::Init();
     MakeNameCamera(640, 480);
-    const std::string url = "https://g.example/invite?room=4711&from=ann";
-    Lua("ThirdChannel.ShareImage('" + url + "', 300, 120, 'Come', 'Join me', 0)");
-    EXPECT_TRUE(log.Contains("save to " + engine::Paths::WritableFile("share.png"), LogType::Log)) << log.Dump();
-    auto pic = ReadShare();
-    ASSERT_TRUE(pic);
-    ASSERT_EQ(640, pic->Width());
-    ASSERT_EQ(480, pic->Height());
-    const engine::Color32 bg{200, 210, 220, 255};
-    EXPECT_EQ(bg, pic->GetPixel32(0, 0));
-    EXPECT_EQ(bg, pic->GetPixel32(300 + 19, 120 + 19)) << "the QR image's 20-pixel band is left out";
-    EXPECT_EQ(bg, pic->GetPixel32(300 + 236, 120 + 236));
-    EXPECT_EQ(engine::Color32(255, 255, 255, 255), pic->GetPixel32(300 + 20, 120 + 20));
-    int changed = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (pic->GetPixel32(x, y) != bg) {
-                ++changed;
-                EXPECT_TRUE(x >= 320 && x < 536 && y >= 140 && y < 356) << x << "," << y;
-            }
-    EXPECT_GT(changed, 216 * 216 / 4);
-    EXPECT_EQ(url, DecodeQr(engine::Paths::WritableFile("share.png")));
-    ASSERT_EQ(1, sim.CallCount("ShareImage"));
-    EXPECT_EQ(Args({url, std::string("Come"), std::string("Join me"), 0}), *sim.LastArgs("ShareImage"));
+    // Short links give small codes; from about 150 characters on the code has so many modules
+    // that its finder patterns must still fall inside the drawn 216 x 216 block.
+    std::string longUrl = "https://g.example/invite?room=4711&from=ann&token=";
+    while (longUrl.size() < 300) longUrl += "a1B2c3D4e5";
+    longUrl.resize(300);
+    for (const std::string& url : {std::string("https://g.example/invite?room=4711&from=ann"), longUrl}) {
+        SCOPED_TRACE(url.size());
+        log.Clear();
+        Lua("ThirdChannel.ShareImage('" + url + "', 300, 120, 'Come', 'Join me', 0)");
+        EXPECT_TRUE(log.Contains("save to " + engine::Paths::WritableFile("share.png"), LogType::Log)) << log.Dump();
+        auto pic = ReadShare();
+        ASSERT_TRUE(pic);
+        ASSERT_EQ(640, pic->Width());
+        ASSERT_EQ(480, pic->Height());
+        const engine::Color32 bg{200, 210, 220, 255};
+        const engine::Color32 light{255, 255, 255, 255};
+        EXPECT_EQ(bg, pic->GetPixel32(0, 0));
+        EXPECT_EQ(bg, pic->GetPixel32(300 + 19, 120 + 19)) << "the QR image's 20-pixel band is left out";
+        EXPECT_EQ(bg, pic->GetPixel32(300 + 236, 120 + 236));
+        int changed = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (pic->GetPixel32(x, y) != bg) {
+                    ++changed;
+                    EXPECT_TRUE(x >= 320 && x < 536 && y >= 140 && y < 356) << x << "," << y;
+                }
+        EXPECT_EQ(changed, 216 * 216);
+        // Every module is inside the block: its outermost rows and columns are light.
+        for (int i = 0; i < 216; ++i)
+            for (auto [x, y] : {std::pair{320 + i, 140}, std::pair{320 + i, 355}, std::pair{320, 140 + i}, std::pair{535, 140 + i}})
+                ASSERT_EQ(light, pic->GetPixel32(x, y)) << x << "," << y;
+        EXPECT_EQ(url, DecodeQr(engine::Paths::WritableFile("share.png")));
+        EXPECT_EQ(Args({url, std::string("Come"), std::string("Join me"), 0}), *sim.LastArgs("ShareImage"));
+    }
+    EXPECT_EQ(2, sim.CallCount("ShareImage"));
 }
 
 TEST_F(ThirdChannelTest, WithoutOpenInvitationsThePictureIsTheBackgroundOnly) {

@@ -1,5 +1,6 @@
 #include "engine/device/QrCode.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -23,24 +24,31 @@ std::optional<QrCode::Matrix> QrCode::Modules(std::string_view text) {
     return m;
 }
 
-std::vector<Color32> QrCode::Render(std::string_view text, int width, int height) {
+std::vector<Color32> QrCode::Render(std::string_view text, int width, int height, int margin) {
     if (width <= 0 || height <= 0) return {};
     std::vector<Color32> pixels(static_cast<std::size_t>(width) * height, kLight);
+    margin = std::max(margin, 0);
+    const long long innerW = static_cast<long long>(width) - 2LL * margin;
+    const long long innerH = static_cast<long long>(height) - 2LL * margin;
+    if (innerW <= 0 || innerH <= 0) {
+        Log::Errorf("QR code: a margin of {} pixels leaves no room in {}x{}", margin, width, height);
+        return pixels;
+    }
     auto m = Modules(text);
     if (!m) {
         Log::Errorf("QR code: a text of {} bytes does not fit in a QR code", text.size());
         return pixels;
     }
     const long long total = m->size + 2 * kQuietZone;
-    for (int y = 0; y < height; ++y) {
+    for (long long y = margin; y < margin + innerH; ++y) {
         // Texture rows run bottom-up, module rows top-down.
-        const long long row = (static_cast<long long>(height - 1 - y) * total) / height - kQuietZone;
+        const long long row = ((innerH - 1 - (y - margin)) * total) / innerH - kQuietZone;
         if (row < 0 || row >= m->size) continue;
-        for (int x = 0; x < width; ++x) {
-            const long long col = (static_cast<long long>(x) * total) / width - kQuietZone;
+        for (long long x = margin; x < margin + innerW; ++x) {
+            const long long col = ((x - margin) * total) / innerW - kQuietZone;
             if (col < 0 || col >= m->size) continue;
             if (m->dark[static_cast<std::size_t>(row * m->size + col)])
-                pixels[static_cast<std::size_t>(y) * width + x] = kDark;
+                pixels[static_cast<std::size_t>(y * width + x)] = kDark;
         }
     }
     return pixels;

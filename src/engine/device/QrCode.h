@@ -4,7 +4,9 @@
 // four light modules, and renders it to exactly width x height pixels: dark modules opaque
 // black, light ones opaque white, rows from the bottom up (pixel (0, 0) is the lower-left
 // corner, like Texture2D). Modules are scaled to the whole image, so at sizes that are no
-// multiple of the module count some modules are one pixel wider than others.
+// multiple of the module count some modules are one pixel wider than others. A margin keeps a
+// band of that many light pixels on every side: the code and its quiet zone are scaled into
+// what is left, so a caller that crops the band loses no module, whatever the code's version.
 // Threading: any thread.
 #include <optional>
 #include <string_view>
@@ -28,9 +30,10 @@ public:
     };
     static std::optional<Matrix> Modules(std::string_view text);
 
-    // width * height pixels (empty for a non-positive size). A text that cannot be encoded
-    // renders all light, with an error in the log.
-    static std::vector<Color32> Render(std::string_view text, int width, int height);
+    // width * height pixels (empty for a non-positive size), with `margin` light pixels on each
+    // side. A text that cannot be encoded, or a margin that leaves no room, renders all light,
+    // with an error in the log.
+    static std::vector<Color32> Render(std::string_view text, int width, int height, int margin = 0);
 };
 
 }  // namespace engine

@@ -60,6 +60,42 @@ TEST_F(QrCodeTest, AnIndependentDecoderReadsTheText) {
     }
 }
 
+TEST_F(QrCodeTest, AMarginKeepsEveryModuleInsideAndTheCodeReadable) {
+    struct Case {
+        std::string text;
+        int size, margin;
+    };
+    const Case cases[] = {{"short", 256, 20}, {std::string(300, 'u'), 256, 20}, {std::string(150, 'v'), 120, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.text.size()) + " bytes, margin " + std::to_string(c.margin));
+        auto px = QrCode::Render(c.text, c.size, c.size, c.margin);
+        ASSERT_EQ(std::size_t(c.size) * c.size, px.size());
+        // The code's own quiet zone lies inside the margin too: the first dark pixel is at
+        // least margin + 4 modules in.
+        const double module = double(c.size - 2 * c.margin) / (QrCode::Modules(c.text)->size + 2 * QrCode::kQuietZone);
+        const int inner = c.margin + static_cast<int>(QrCode::kQuietZone * module);
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x)
+                if (px[std::size_t(y) * c.size + x] == QrCode::kDark) {
+                    ASSERT_TRUE(x >= inner && x < c.size - inner && y >= inner && y < c.size - inner) << x << "," << y;
+                }
+        // Cropping the margin away loses nothing.
+        const int cropped = c.size - 2 * c.margin;
+        Texture2D tex(cropped + 40, cropped + 40);
+        std::vector<Color32> framed(std::size_t(cropped + 40) * (cropped + 40), QrCode::kLight);
+        for (int y = 0; y < cropped; ++y)
+            for (int x = 0; x < cropped; ++x)
+                framed[std::size_t(y + 20) * (cropped + 40) + x + 20] = px[std::size_t(y + c.margin) * c.size + x + c.margin];
+        ASSERT_TRUE(tex.SetPixels32(framed));
+        const std::string path = tmp.Path("qr-margin.png");
+        ASSERT_TRUE(Files::WriteAllBytesAtomic(path, tex.EncodeToPNG()));
+        EXPECT_EQ(c.text, gh::test::DecodeQr(path));
+    }
+    auto none = QrCode::Render("x", 30, 30, 15);
+    for (Color32 p : none) EXPECT_EQ(QrCode::kLight, p);
+    EXPECT_TRUE(log.Contains("leaves no room", LogType::Error));
+}
+
 TEST_F(QrCodeTest, TextTooLongForAnyVersionRendersLightWithAnError) {
     const std::string huge(8000, 'q');
     EXPECT_FALSE(QrCode::Modules(huge).has_value());
