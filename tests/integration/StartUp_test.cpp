@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,20 @@ const std::string kGreeting101 = "greetings from the lobby of resource version 1
 const std::string kGreeting102 = "greetings from the lobby of resource version 1.0.2";
 const std::string kScriptsStarted = "hello from Main";
 const std::string kQuit = "(the game quit)";
+const std::string kEffectHidden = "effect pool: eff_lobby_spark(Clone) back, idle on layer Hide";
+const std::string kShareUrl = "https://example.com/invite?room=demo-lobby&from=demo-player";
+
+// The texts zbarimg finds in a picture ("" when none).
+std::string DecodeQr(const std::string& path) {
+    std::string out;
+    FILE* p = popen(("zbarimg --raw -q '" + path + "' 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
 
 class StartUp : public ::testing::Test {
 protected:
@@ -160,6 +176,32 @@ TEST_F(StartUp, OnATerminalProgressIsOneLiveLineAndTheUserAnswers) {
     }
 }
 
+TEST_F(StartUp, TheDemosContentGivesTheSharePictureAndHidesIdleEffects) {
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    HostProcess host(HostProcess::Args(demo.package, Data()));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    const std::string out = host.Output();
+    // The package's layer table reached the engine: the pool hides its effect on "Hide".
+    EXPECT_NE(out.find(kEffectHidden), std::string::npos) << out;
+    EXPECT_EQ(out.find("Layer -1"), std::string::npos) << out;
+    // The share camera of the package's template renders into its render texture asset.
+    EXPECT_NE(out.find("channel: share camera renders into 640x360"), std::string::npos) << out;
+    EXPECT_EQ(out.find("_ShareImage NameCanvas"), std::string::npos) << out;
+    ASSERT_TRUE(tmp.Exists("data/share.png")) << out;
+    EXPECT_EQ(DecodeQr(tmp.Path("data/share.png")), kShareUrl);
+    EXPECT_NE(out.find(kQuit), std::string::npos);
+
+    // A package whose layer table was damaged after the build does not start.
+    const fs::path description = fs::path(demo.package) / "package.json";
+    std::ofstream(description) << R"({"bootScene": "Boot", "layers": {"8": "Hide", "9": "Hide"}})";
+    HostProcess damaged(HostProcess::Args(demo.package, Data()));
+    EXPECT_EQ(damaged.Wait(), 1) << damaged.Output();
+    EXPECT_NE(damaged.Output().find("\"layers\": layers 8 and 9 are both named 'Hide'"), std::string::npos)
+        << damaged.Output();
+    EXPECT_EQ(damaged.Output().find(kScriptsStarted), std::string::npos);
+}
+
 TEST_F(StartUp, OutdatedAppShowsTheDialogAndQuits) {
     HoldingServer server(tmp.Path("server-app"));
     DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
@@ -200,6 +242,7 @@ TEST_F(StartUp, PackageDirectoryGivenAsAUrl) {
         EXPECT_EQ(LocalResVer(), "1.0.2");
         EXPECT_TRUE(tmp.Exists("data/AssetBundle/ui.ab")) << "the first install copied through web requests";
         EXPECT_NE(out.find("scene \"Lobby\" loaded"), std::string::npos) << "built-in scenes load from the URL too";
+        EXPECT_NE(out.find(kEffectHidden), std::string::npos) << "the layer table comes from the URL too";
         EXPECT_NE(out.find(kQuit), std::string::npos);
     }
 }

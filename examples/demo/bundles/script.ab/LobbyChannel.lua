@@ -17,6 +17,23 @@ function Channel.onWXShareSucceed(args) print("channel: shared " .. args) end
 function Channel.onWXShareFailed(args) print("channel: share failed " .. args) end
 function Channel.QQ_onLoginSucceed(result) print("channel: QQ login succeeded " .. result) end
 
+-- The share picture comes from the camera "NameCanvas/NameCamera", which renders into the
+-- render texture its template names (ui.ab/ShareTexture); the host draws the link into it as
+-- a QR code and writes share.png for the native side.
+function LobbyChannel.SharePicture()
+    local canvas = ResMgr.Inst:InstantiateUI("NameCanvas")
+    if not canvas then
+        print("channel: no NameCanvas template")
+        return
+    end
+    canvas.name = "NameCanvas"
+    local camera = canvas.transform:Find("NameCamera").gameObject:GetComponent(Camera)
+    local target = camera.targetTexture
+    print("channel: share camera renders into " .. target.width .. "x" .. target.height)
+    ThirdChannel.ShareImage("https://example.com/invite?room=demo-lobby&from=demo-player", 384, 52,
+                            "Join me", "A room is waiting", 0)
+end
+
 function LobbyChannel.Start()
     local invite = PlayerPrefs.GetString("InviteRoom", "")
     if invite ~= "" then print("channel: invitation waiting for room " .. invite) end

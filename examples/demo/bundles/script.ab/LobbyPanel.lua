@@ -32,9 +32,16 @@ function LobbyPanel:Update(dt)
         self.resources.button:GetComponent(Button):Press()
     elseif self.ticks == 4 then
         self.StartButton:Press()
+        -- The invitation picture: the share camera's capture with the link as a QR code.
+        require("LobbyChannel").SharePicture()
     elseif self.clickedAt and self.elapsed - self.clickedAt >= 0.5 then
-        print("lobby done: " .. self.Title.text .. ", " .. self.ticks .. " updates; quitting")
-        Application.Quit()
+        -- Waits for the pool's effect to come back (or gives up after a while).
+        local back = require("LobbyResources").EffectBack(self.resources)
+        if back or self.elapsed >= 5 then
+            if not back then print("effect pool: the effect did not come back") end
+            print("lobby done: " .. self.Title.text .. ", " .. self.ticks .. " updates; quitting")
+            Application.Quit()
+        end
     end
     LuaProfiler.PopSample()
 end
