@@ -47,6 +47,8 @@ TEST_F(UpdateNginxTest, FullUpdateOfAPackageBuiltAndPublishedByGamepack) {
     Dir().Write("src/bundles/data.ab/lobby.txt", "lobby");
     Dir().Write("src/bundles/same.ab/keep.txt", "unchanged");
     Dir().Write("src/files/update.json", ManifestJson("1.1.3", "1.0.1", base));
+    Dir().Write("src/package.json", R"({"bootScene": "Boot"})");  // a package must be able to start
+    Dir().Write("src/scenes/Boot.scene.json", R"({"name": "Boot", "objects": []})");
     ASSERT_EQ(Gamepack({"build", Dir().Path("src"), Dir().Path("pkg1"), "--res-ver", "1.0.1"}), 0);
     Dir().Write("src/bundles/data.ab/hello.txt", "hello from 1.0.2");
     Dir().Write("src/bundles/fresh.ab/new.txt", "a new bundle");
