@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +12,7 @@
 #include "PackageBuilder.h"
 #include "DevServer.h"
 #include "integration/StartUpSupport.h"
+#include "support/QrDecode.h"
 #include "support/TempDir.h"
 
 namespace gh::test {
@@ -27,17 +27,6 @@ const std::string kQuit = "(the game quit)";
 const std::string kEffectHidden = "effect pool: eff_lobby_spark(Clone) back, idle on layer Hide";
 const std::string kShareUrl = "https://example.com/invite?room=demo-lobby&from=demo-player";
 
-// The texts zbarimg finds in a picture ("" when none).
-std::string DecodeQr(const std::string& path) {
-    std::string out;
-    FILE* p = popen(("zbarimg --raw -q '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 class StartUp : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/world/render/Camera.h"
 #include "script/ScriptHostFixture.h"
+#include "support/QrDecode.h"
 
 namespace host {
 namespace {
@@ -43,21 +44,6 @@ function main() end
 )";
 
 std::vector<NativeArg> Args(std::initializer_list<NativeArg> a) { return a; }
-
-// The texts zbarimg finds in a picture ("" when none); fails when zbarimg is missing.
-std::string DecodeQr(const std::string& path) {
-    if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) {
-        ADD_FAILURE() << "zbarimg is missing: run scripts/install-deps.sh";
-        return {};
-    }
-    std::string out;
-    FILE* p = popen(("zbarimg --raw -q '" + path + "' 2>/dev/null").c_str(), "r");
-    char buf[512];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 class ThirdChannelTest : public gh::test::ScriptHostFixture {
 protected:
@@ -319,7 +305,7 @@ TEST_F(ThirdChannelTest, SharedPictureCarriesTheLinkAsAQrCode) {
         for (int i = 0; i < 216; ++i)
             for (auto [x, y] : {std::pair{320 + i, 140}, std::pair{320 + i, 355}, std::pair{320, 140 + i}, std::pair{535, 140 + i}})
                 ASSERT_EQ(light, pic->GetPixel32(x, y)) << x << "," << y;
-        EXPECT_EQ(url, DecodeQr(engine::Paths::WritableFile("share.png")));
+        EXPECT_EQ(url, gh::test::DecodeQr(engine::Paths::WritableFile("share.png")));
         EXPECT_EQ(Args({url, std::string("Come"), std::string("Join me"), 0}), *sim.LastArgs("ShareImage"));
     }
     EXPECT_EQ(2, sim.CallCount("ShareImage"));
@@ -338,7 +324,7 @@ TEST_F(ThirdChannelTest, WithoutOpenInvitationsThePictureIsTheBackgroundOnly) {
         auto pic = ReadShare();
         ASSERT_TRUE(pic);
         for (engine::Color32 c : pic->GetPixels32()) ASSERT_EQ(engine::Color32(200, 210, 220, 255), c);
-        EXPECT_EQ("", DecodeQr(engine::Paths::WritableFile("share.png")));
+        EXPECT_EQ("", gh::test::DecodeQr(engine::Paths::WritableFile("share.png")));
         EXPECT_EQ(Args({std::string("https://g.example/x"), std::string("t"), std::string("d"), 1}),
                   *sim.LastArgs("QQShareImage"));
     }

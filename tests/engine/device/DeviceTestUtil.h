@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Paths.h"
 #include "support/LogCapture.h"
+#include "support/QrDecode.h"
 #include "support/TempDir.h"
 
 namespace gh::test {
@@ -42,20 +43,6 @@ inline std::string RunCommand(const std::string& command, bool* ok = nullptr) {
     while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     if (ok) *ok = status == 0;
-    return out;
-}
-
-// The texts zbarimg finds in a picture, one per line ("" when none); fails the test when
-// zbarimg is not installed (scripts/install-deps.sh installs it).
-inline std::string DecodeQr(const std::string& pngPath) {
-    bool found = false;
-    RunCommand("command -v zbarimg >/dev/null 2>&1", &found);
-    if (!found) {
-        ADD_FAILURE() << "zbarimg is missing: run scripts/install-deps.sh";
-        return {};
-    }
-    std::string out = RunCommand("zbarimg --raw -q '" + pngPath + "' 2>/dev/null");
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
 
