@@ -100,17 +100,23 @@ LuaRuntime::LuaRuntime(Options options) : _options(options) {
     luaL_openlibs(_L);
     lua_register(_L, "print", &Print);
 
-    // Our searcher goes right after package.preload.
+    // Modules come from package.preload and the loader only. Lua's file and C-library
+    // searchers go, so neither the working directory nor the system paths are ever tried, and
+    // the emptied search paths leave package.path / cpath with nothing to steer.
     lua_getglobal(_L, "package");
     lua_getfield(_L, -1, "searchers");
-    lua_Integer n = static_cast<lua_Integer>(lua_rawlen(_L, -1));
-    for (lua_Integer i = n; i >= 2; --i) {
-        lua_rawgeti(_L, -1, i);
-        lua_rawseti(_L, -2, i + 1);
+    for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(_L, -1)); i >= 2; --i) {
+        lua_pushnil(_L);
+        lua_rawseti(_L, -2, i);
     }
     lua_pushcfunction(_L, &ModuleSearcher);
     lua_rawseti(_L, -2, 2);
-    lua_pop(_L, 2);
+    lua_pop(_L, 1);
+    lua_pushliteral(_L, "");
+    lua_setfield(_L, -2, "path");
+    lua_pushliteral(_L, "");
+    lua_setfield(_L, -2, "cpath");
+    lua_pop(_L, 1);
 
     if (!_options.allowBinaryChunks) {
         // Scripts cannot get around the text-only rule through the base library either.

@@ -60,7 +60,8 @@ public:
     // Loader used by runtimes created after this call (and by this runtime via SetModuleLoader).
     static void SetDefaultModuleLoader(ModuleLoader loader);
     // `require(name)` asks this loader (after package.preload) with the name exactly as written;
-    // the chunk is compiled with the name "@" + name.
+    // the chunk is compiled with the name "@" + name. Nothing else is searched: no file on disk
+    // and no C library, whatever package.path and package.cpath say.
     void SetModuleLoader(ModuleLoader loader);
 
     // Compiles a chunk and pushes it; false (nothing pushed, error logged) on a compile error.
