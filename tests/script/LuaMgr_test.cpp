@@ -148,11 +148,11 @@ TEST_F(LuaMgrTest, PictureCacheRoundTripsAndRefusesNonImages) {
     engine::Texture2D tex(3, 2);
     tex.SetPixel32(2, 1, {10, 20, 30, 255});
     LuaMgr::SaveURLTexture2D(url, &tex);
-    engine::Texture2D* back = LuaMgr::LoadURLTexture2D(url);
+    std::shared_ptr<engine::Texture2D> back = LuaMgr::LoadURLTexture2D(url);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Width(), 3);
     EXPECT_EQ(back->GetPixel32(2, 1).g, 20);
-    EXPECT_EQ(LuaMgr::FindPicture(back).get(), back);
+    EXPECT_EQ(back.use_count(), 1) << "the caller owns the picture";
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(LuaMgr::PictureCachePath(url), "not a picture"));
     EXPECT_EQ(LuaMgr::LoadURLTexture2D(url), nullptr);
 }

@@ -14,7 +14,8 @@
 // safely: it holds an ObjectRef, and any member access on a destroyed object raises a script
 // error naming the class and the member. The global IsNull(o) is true for nil and destroyed
 // objects. Objects created by a script constructor that returns ownership are deleted when
-// their userdata is collected (or the runtime closes).
+// their userdata is collected (or the runtime closes); objects pushed with a shared owner are
+// held by their userdata until it is collected.
 //
 // Ownership: owned by LuaRuntime; binding objects added with Keep() live as long as the runtime.
 // Threading: main thread only.
@@ -69,6 +70,9 @@ public:
     // dynamic type, else `fallback`; throws std::runtime_error when neither is registered.
     // `owned`: a new object whose ownership passes to the script side.
     void PushObject(engine::Object* o, const detail::ClassInfo* fallback, bool owned = false);
+    // Pushes the userdata of a shared_ptr-owned object; the userdata holds a share of it for as
+    // long as it lives, so the object stays alive while scripts hold it.
+    void PushShared(std::shared_ptr<engine::Object> o, const detail::ClassInfo* fallback);
 
     // An enumeration: a table of named integers, global or nested like a class.
     void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values);

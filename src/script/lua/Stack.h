@@ -9,7 +9,8 @@
 // as null) or a T; `T&` takes a live T only. Value types arrive by copy, or by reference into
 // the userdata for a non-const `V&` (how value-type methods mutate their self).
 //
-// PushOne / PushResult push C++ values; a std::tuple result pushes several values.
+// PushOne / PushResult push C++ values; a std::tuple result pushes several values. A
+// std::shared_ptr of an object pushes a handle that holds a share of it (see ClassRegistry).
 //
 // Threading: main thread only. Nothing here raises a Lua error: Lua errors are raised by the
 // binding only after every C++ frame has unwound (see RaisePending).
@@ -301,6 +302,11 @@ template <class E>
 struct IsUniquePtr<std::unique_ptr<E>> : std::true_type {};
 
 template <class X>
+struct IsSharedPtr : std::false_type {};
+template <class E>
+struct IsSharedPtr<std::shared_ptr<E>> : std::true_type {};
+
+template <class X>
 struct IsObjectRef : std::false_type {};
 template <class E>
 struct IsObjectRef<engine::ObjectRef<E>> : std::true_type {};
@@ -327,6 +333,9 @@ void PushOne(lua_State* L, X&& x) {
         PushObjectOf(L, &x);
     } else if constexpr (IsObjectRef<D>::value) {
         PushObjectOf(L, x.Get());
+    } else if constexpr (IsSharedPtr<D>::value) {
+        ClassRegistry& reg = LuaRuntime::From(L).Classes();
+        reg.PushShared(x, reg.Find(TypeIdOf<std::remove_cv_t<typename D::element_type>>()));  // held while scripts hold it
     } else if constexpr (IsUniquePtr<D>::value) {
         PushObjectOf(L, x.get(), true);
         if (x) static_cast<void>(x.release());  // the userdata owns it now
