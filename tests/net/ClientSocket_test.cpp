@@ -159,7 +159,16 @@ TEST_F(ClientSocketTest, ScriptCloseDeliversOncloseOnTheNextFrameOnly) {
     ASSERT_TRUE(cs);
     Lua("t.cs:Close(); closesDuringCall = t.closes");
     EXPECT_EQ(Int("closesDuringCall"), 0);
-    EXPECT_TRUE(log.Contains("C# Close Socket\n", LogType::Log));
+    // The close is logged by its text alone: no stack trace comes with it.
+    int closeLines = 0;
+    for (const auto& e : log.entries())
+        if (e.message.rfind("C# Close Socket", 0) == 0) {
+            ++closeLines;
+            EXPECT_EQ(e.message, "C# Close Socket");
+            EXPECT_EQ(e.type, LogType::Log);
+            EXPECT_EQ(e.stackTrace, "");
+        }
+    EXPECT_EQ(closeLines, 1);
     engine->RunFrames(1);
     EXPECT_EQ(Int("t.closes"), 1);
     engine->RunFrames(3);
