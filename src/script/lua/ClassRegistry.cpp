@@ -348,8 +348,7 @@ void ClassRegistry::RegisterEnum(const std::string& name, const std::vector<std:
     Publish(name);
 }
 
-void ClassRegistry::PushObject(engine::Object* o, const detail::ClassInfo* fallback, bool owned) {
-    lua_State* L = _L;
+void ClassRegistry::PushObject(lua_State* L, engine::Object* o, const detail::ClassInfo* fallback, bool owned) {
     if (!o) {
         lua_pushnil(L);
         return;
@@ -383,9 +382,9 @@ void ClassRegistry::PushObject(engine::Object* o, const detail::ClassInfo* fallb
     lua_remove(L, -2);
 }
 
-void ClassRegistry::PushShared(std::shared_ptr<engine::Object> o, const detail::ClassInfo* fallback) {
-    PushObject(o.get(), fallback);
-    if (ObjectBox* b = detail::ToObjectBox(_L, -1); b && !b->keep) b->keep = std::move(o);
+void ClassRegistry::PushShared(lua_State* L, std::shared_ptr<engine::Object> o, const detail::ClassInfo* fallback) {
+    PushObject(L, o.get(), fallback);
+    if (ObjectBox* b = detail::ToObjectBox(L, -1); b && !b->keep) b->keep = std::move(o);
 }
 
 }  // namespace script
