@@ -121,7 +121,7 @@ void String(lua_State* L) {
         .ReadOnly("Length", [](const S& s) { return static_cast<int>(s.units.size()); })
         .Method("get_Chars", getChars)
         .Indexer(getChars)
-        .Method("ToString", [](const S& s) { return ToUtf8(s.units); })
+        .ToString([](const S& s) { return ToUtf8(s.units); })  // tostring(s): the text itself
         .Method("ToCharArray", [](const S& s) {
             std::vector<std::string> out;
             for (char16_t c : s.units) out.push_back(ToUtf8(U(1, c)));

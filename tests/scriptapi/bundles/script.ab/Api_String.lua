@@ -32,7 +32,6 @@ return {
         Insert = function(s) api.Eq(s:Insert(5, "!"), "Hello!, World") end,
         get_Chars = function(s) api.Eq(s:get_Chars(4), "o") end,
         Equals = function(s) api.Eq(s:Equals("Hello, World"), true); api.Eq(s:Equals(nil), false) end,
-        ToString = function(s) api.Eq(s:ToString(), "Hello, World") end,
     },
     statics = {
         Compare = function(C) api.Eq(C.Compare("a", "b"), -1); api.Eq(C.Compare(nil, "a"), -1) end,
@@ -53,6 +52,7 @@ return {
     },
     checks = {
         ["character by index"] = function() api.Eq(S("\u{4f60}x")[1], "x") end,
+        ["tostring gives the text"] = function() api.Eq(tostring(S("Hello")), "Hello") end,
         ["equality and inequality"] = function()
             local a, b, c = S("abc"), S("abc"), S("abd")
             api.True(a == b, "String('abc') == String('abc')")
