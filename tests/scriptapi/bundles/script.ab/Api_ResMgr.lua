@@ -6,8 +6,25 @@ local api = require("ScriptApi")
 local function Effect(r) return api.Live(r:InstantiateEffSync("eff_lobby_spark"), "an effect") end
 local function Hero(r) return api.Live(r:InstantiateChar("LobbyHero"), "a character") end
 
+local function Equipment(r) return api.Live(r:InstantiateEquip("LobbyHero"), "equipment") end
+
 -- A pooled object goes back to its pool deactivated.
 local function Returned(o, what) api.Eq(o.activeSelf, false, what .. " back in its pool") end
+
+-- A check of a return member: made by make(r), handed back at once, or after `delay` and
+-- checked `wait` seconds later.
+local function HandsBack(make, member, what, delay, wait)
+    return function(r)
+        local o = make(r)
+        if delay then
+            r[member](r, o, delay)
+            api.Wait(wait)
+        else
+            r[member](r, o)
+        end
+        Returned(o, what)
+    end
+end
 
 return {
     class = "ResMgr",
@@ -54,44 +71,15 @@ return {
             Returned(fx, "the effect")
         end,
         Destroy = function(r)
-            local fx = Effect(r)
-            r:Destroy(fx)
-            Returned(fx, "the effect")
+            HandsBack(Effect, "Destroy", "the effect")(r)
             r:Destroy(nil)
         end,
-        DelayDestroyEffect = function(r)
-            local fx = Effect(r)
-            r:DelayDestroyEffect(fx, 5)
-            api.Wait(1.8)
-            Returned(fx, "the effect")
-        end,
-        DestroyEffect = function(r)
-            local fx = Effect(r)
-            r:DestroyEffect(fx)
-            Returned(fx, "the effect")
-        end,
-        DelayDestroyCharacter = function(r)
-            local hero = Hero(r)
-            r:DelayDestroyCharacter(hero, 0.2)
-            api.Wait(0.5)
-            Returned(hero, "the character")
-        end,
-        DestroyCharacter = function(r)
-            local hero = Hero(r)
-            r:DestroyCharacter(hero)
-            Returned(hero, "the character")
-        end,
-        DelayDestroyEquip = function(r)
-            local item = api.Live(r:InstantiateEquip("LobbyHero"), "equipment")
-            r:DelayDestroyEquip(item, 0.2)
-            api.Wait(0.5)
-            Returned(item, "the equipment")
-        end,
-        DestroyEquip = function(r)
-            local item = api.Live(r:InstantiateEquip("LobbyHero"), "equipment")
-            r:DestroyEquip(item)
-            Returned(item, "the equipment")
-        end,
+        DelayDestroyEffect = HandsBack(Effect, "DelayDestroyEffect", "the effect", 5, 1.8),
+        DestroyEffect = HandsBack(Effect, "DestroyEffect", "the effect"),
+        DelayDestroyCharacter = HandsBack(Hero, "DelayDestroyCharacter", "the character", 0.2, 0.5),
+        DestroyCharacter = HandsBack(Hero, "DestroyCharacter", "the character"),
+        DelayDestroyEquip = HandsBack(Equipment, "DelayDestroyEquip", "the equipment", 0.2, 0.5),
+        DestroyEquip = HandsBack(Equipment, "DestroyEquip", "the equipment"),
         LoadEffPrefab = function(r) api.Live(r:LoadEffPrefab("eff_lobby_spark"), "the effect template") end,
         InitEffPrefabPool = function(r) r:InitEffPrefabPool("eff_lobby_spark") end,
         InitEffPrefabPoolAndSize = function(r) r:InitEffPrefabPoolAndSize("eff_lobby_spark", 4) end,
@@ -101,7 +89,7 @@ return {
         end,
         InitCharPrefabPool = function(r) r:InitCharPrefabPool("LobbyHero", 5) end,
         InitEquipPrefabPool = function(r) r:InitEquipPrefabPool("LobbyHero", 1) end,
-        InstantiateEquip = function(r) api.Live(r:InstantiateEquip("LobbyHero"), "equipment") end,
+        InstantiateEquip = function(r) Equipment(r) end,
         LoadEquipPrefab = function(r) api.Live(r:LoadEquipPrefab("LobbyHero"), "the equipment template") end,
         LoadPrefab = function(r) api.Live(r:LoadPrefab("ui.ab", "HelloPanel"), "LoadPrefab of a UI template") end,
         LoadData = function(r)

@@ -100,7 +100,7 @@ local function Sorted(t, last)
     return names
 end
 
-local function CheckField(label, holder, name, spec)
+local function CheckField(holder, name, spec)
     local mode, check = spec[1], spec[2]
     local value
     if mode:find("r", 1, true) then
@@ -116,6 +116,18 @@ local function CheckField(label, holder, name, spec)
     if check then check(holder) end
 end
 
+-- One side of a class (the class table, or an instance): its calls (name -> function(holder))
+-- and its fields.
+local function RunSide(prefix, holder, calls, fields, last, kind)
+    for _, name in ipairs(Sorted(calls, last)) do
+        Run(prefix .. name, function()
+            if type(holder[name]) ~= "function" then error("not a " .. kind) end
+            calls[name](holder)
+        end)
+    end
+    for _, name in ipairs(Sorted(fields)) do Run(prefix .. name, CheckField, holder, name, fields[name]) end
+end
+
 local function RunSuite(def)
     local className = def.class
     local C = _G
@@ -124,15 +136,7 @@ local function RunSuite(def)
         Run(className, function() error("the class is not registered") end)
         return
     end
-    for _, name in ipairs(Sorted(def.statics, def.last)) do
-        Run(className .. "." .. name, function()
-            if type(C[name]) ~= "function" then error("not a static function") end
-            def.statics[name](C)
-        end)
-    end
-    for _, name in ipairs(Sorted(def.staticFields)) do
-        Run(className .. "." .. name, CheckField, className .. "." .. name, C, name, def.staticFields[name])
-    end
+    RunSide(className .. ".", C, def.statics, def.staticFields, def.last, "static function")
     local o
     if def.instance then
         local ok, made = pcall(def.instance, C)
@@ -149,15 +153,7 @@ local function RunSuite(def)
         if not o then
             Run(className .. " members", function() error("no instance to call them on") end)
         else
-            for _, name in ipairs(Sorted(def.methods, def.last)) do
-                Run(className .. ":" .. name, function()
-                    if type(o[name]) ~= "function" then error("not a method") end
-                    def.methods[name](o)
-                end)
-            end
-            for _, name in ipairs(Sorted(def.fields)) do
-                Run(className .. ":" .. name, CheckField, className .. ":" .. name, o, name, def.fields[name])
-            end
+            RunSide(className .. ":", o, def.methods, def.fields, def.last, "method")
         end
     end
     for _, label in ipairs(Sorted(def.checks)) do Run(className .. " " .. label, def.checks[label], C) end
