@@ -65,10 +65,11 @@ TEST(ScriptApi, EveryMemberOfTheGameListAnswersFromAScript) {
     gamepack::PackageBuilder::Build(src, tmp.Path("package"), {});
     gamepack::Publisher::Publish(tmp.Path("package"), tmp.Path("server"), "pc");
 
-    HostProcess host(HostProcess::Args(tmp.Path("package"), tmp.Path("data"),
-                                       {"--virtual-time", "--channel", kPackageSources + "/channel-sim.json",
-                                        "--pref", "ScriptApiPort=" + std::to_string(listener.Port()),
-                                        "--pref", "ScriptApiHttp=" + server.BaseUrl()}));
+    // Frames run as fast as they can, so waits for the network may take many game seconds: the
+    // game-time limit is far off, and the process's wall-clock limit below guards the run.
+    HostProcess host({"--package", tmp.Path("package"), "--data", tmp.Path("data"), "--virtual-time", "--seconds",
+                      "100000", "--channel", kPackageSources + "/channel-sim.json", "--pref",
+                      "ScriptApiPort=" + std::to_string(listener.Port()), "--pref", "ScriptApiHttp=" + server.BaseUrl()});
     ASSERT_EQ(host.Wait(), 0) << host.Output();
     const std::string out = host.Output();
     const std::string done = LinesStartingWith(out, "SCRIPTAPI DONE");

@@ -27,7 +27,7 @@ return {
             C.Post(base .. "/update.json", nil, function(text, bytes, isError)
                 answers[#answers + 1] = {text = text, isError = isError}
             end)
-            api.WaitUntil(function() return #answers == 3 end, 10, "three answers")
+            api.WaitForIo(function() return #answers == 3 end, "three answers")
             for i, a in ipairs(answers) do api.Eq(a.isError, false, "answer " .. i .. " isError") end
         end,
         GetTexture = function(C)
@@ -35,7 +35,7 @@ return {
             C.GetTexture(FileUrl("Icon.png"), false, function(tex, isError, err) got.free = tex or err end)
             local owner = GameObject("ApiTextureOwner"):AddComponent(TimeEvent)
             C.GetTexture(owner, FileUrl("Icon.png"), true, function(tex) got.tied = tex end)
-            api.WaitUntil(function() return got.free and got.tied end, 10, "both textures")
+            api.WaitForIo(function() return got.free and got.tied end, "both textures")
             api.True(got.free.width > 0 and got.tied.height > 0, "decoded textures")
             local image = GameObject("ApiRawImage"):AddComponent(RawImage)
             image.texture = got.free
@@ -44,7 +44,7 @@ return {
         GetAudioClip = function(C)
             local clip
             C.GetAudioClip(FileUrl("api_tone.wav"), 20, function(c, isError, err) clip = c or err end)
-            api.WaitUntil(function() return clip ~= nil end, 10, "the clip")
+            api.WaitForIo(function() return clip ~= nil end, "the clip")
             api.True(type(clip) ~= "string", "a clip, not the error " .. tostring(clip))
             api.True(clip.length > 0, "clip length")
         end,

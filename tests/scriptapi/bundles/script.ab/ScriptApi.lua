@@ -15,7 +15,8 @@
 -- A field is read when its mode has "r" and must refuse reading otherwise; it is written
 -- (the value read, or nil) when its mode has "w" and must refuse writing otherwise; then the
 -- optional check(C or o) runs. Every function runs inside the runner's coroutine, so it may
--- wait for frames with api.Wait(seconds) and api.WaitUntil(predicate, seconds).
+-- wait for frames with api.Wait(seconds) and api.WaitUntil(predicate, seconds) (game time), or
+-- api.WaitForIo(predicate) for what the network and the disk deliver.
 --
 -- Output, one line each: "SCRIPTAPI FAIL <Class.member or Class:member>: <error>",
 -- "SCRIPTAPI SKIP <label>: <reason>", and at the end "SCRIPTAPI DONE passed=N failed=N
@@ -68,6 +69,16 @@ function api.WaitUntil(predicate, seconds, what)
     local limit = Time.time + (seconds or 5)
     while not predicate() do
         if Time.time > limit then error("timed out waiting for " .. (what or "a condition"), 2) end
+        coroutine.yield()
+    end
+end
+
+-- Waits for what real input and output bring (web requests, files): on the virtual clock any
+-- number of frames may pass meanwhile, so the limit is in wall-clock seconds.
+function api.WaitForIo(predicate, what)
+    local limit = os.time() + 60
+    while not predicate() do
+        if os.time() > limit then error("timed out waiting for " .. (what or "a condition"), 2) end
         coroutine.yield()
     end
 end
