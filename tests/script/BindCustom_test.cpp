@@ -16,7 +16,7 @@ namespace host {
 namespace {
 
 // The script API package (tests/scriptapi) holds one file per class of the game's list, with
-// the class's row of the host API table; its scripts call every member when the package runs
+// every member scripts may reach on the class; its scripts call each one when the package runs
 // (tests/integration/ScriptApi_test.cpp). Here the same files are held against what the
 // runtime registered, name by name.
 const std::string kApiScripts = std::string(GH_SOURCE_DIR) + "/tests/scriptapi/bundles/script.ab";
@@ -94,8 +94,8 @@ protected:
         }
         return own;
     }
-    // The row a class file of the package gives: class, then "statics|instance" names.
-    std::pair<std::string, Surface> Row(const std::string& module) {
+    // The members a class file of the package lists: class, then "statics|instance" names.
+    std::pair<std::string, Surface> Listed(const std::string& module) {
         std::string text = Eval(R"((function()
             local def = require(')" + module + R"(')
             local function names(...)
@@ -126,25 +126,25 @@ TEST_F(BindCustomTest, EachSlotHoldsItsClassAndOnlyThePresentationSlotsWait) {
     }
 }
 
-// Every filled class shows scripts exactly its row: nothing of the row is missing, nothing
-// else is reachable (the host-only members stay host-side).
-TEST_F(BindCustomTest, EachClassShowsExactlyItsRowOfTheHostApiTable) {
-    std::map<std::string, Surface> rows;
+// Every filled class shows scripts exactly what its class file lists: nothing listed is
+// missing, nothing else is reachable (the host-only members stay host-side).
+TEST_F(BindCustomTest, EachClassShowsScriptsExactlyItsListedMembers) {
+    std::map<std::string, Surface> listed;
     const Surface suites{{}, Split(Eval("table.concat(require('ScriptApiSuites'), ' ')").AsString())};
     for (const std::string& path : engine::Files::ListFiles(kApiScripts, "Api_*.lua", false)) {
         std::string module = std::filesystem::path(path).stem().string();
         EXPECT_TRUE(suites.instance.count(module)) << module << " is not listed in ScriptApiSuites";
-        auto [className, row] = Row(module);
-        rows[className] = row;
+        auto [className, members] = Listed(module);
+        listed[className] = members;
     }
     for (const Slot& slot : kSlots) {
         if (!slot.filled || std::string(slot.name) == "VoiceCompleteCode") continue;  // an enumeration
         SCOPED_TRACE(slot.name);
-        auto row = rows.find(slot.name);
-        ASSERT_NE(row, rows.end()) << "no class file in the script API package";
+        auto file = listed.find(slot.name);
+        ASSERT_NE(file, listed.end()) << "no class file in the script API package";
         Surface own = Own(slot.name);
-        EXPECT_EQ(own.statics, row->second.statics) << "static members and fields";
-        EXPECT_EQ(own.instance, row->second.instance) << "instance members and fields";
+        EXPECT_EQ(own.statics, file->second.statics) << "static members and fields";
+        EXPECT_EQ(own.instance, file->second.instance) << "instance members and fields";
     }
 }
 

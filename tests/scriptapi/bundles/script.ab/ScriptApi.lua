@@ -1,7 +1,7 @@
 -- ScriptApi: calls the host API from a script, member by member, and reports each one by name.
 --
--- One file per class, Api_<Class>.lua, listed in ScriptApiSuites. A file returns its class's
--- row of the host API table:
+-- One file per class, Api_<Class>.lua, listed in ScriptApiSuites. A file returns every member
+-- scripts may reach on its class, each with a call:
 --   class         the script-visible name ("ResMgr", "LuaBehaviour.LuaUIControls")
 --   instance      function(C) -> an object of the class, for the instance members
 --   statics       name -> function(C): calls the static member on the class table C
