@@ -201,7 +201,7 @@ void ClientSocket::_Close() {
 }
 
 void ClientSocket::Close() {
-    Log::Info("C# Close Socket\n" + Log::CurrentStackTrace());
+    Log::Info("C# Close Socket");  // a close is routine: no stack trace
     connecting = false;
     state.fetch_add(1, std::memory_order_acq_rel);
     sendDone.Set();

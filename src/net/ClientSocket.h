@@ -56,7 +56,7 @@ public:
     bool Process();
     // The internal close the receive thread uses; also reachable from scripts.
     void _Close();
-    // The public close: logs the caller's stack; "onclose" at once only when the scene object is
+    // The public close: logs "C# Close Socket"; "onclose" at once only when the scene object is
     // already gone, otherwise the next per-frame poll delivers it.
     void Close();
 

@@ -10,14 +10,14 @@
 // texture request given a component: it runs on that component and ends silently (its handler
 // never called) when that component's object is destroyed or deactivated first.
 //
-// Ownership: the component keeps the textures and clips it handed out, so scripts (which hold
-// them weakly) and components they are given to can find their owner (FindTexture,
-// FindAudioClip); they are released with the "HttpHelper" object. Threading: main thread.
+// Ownership: a downloaded texture or clip is handed to the handler with its owner; the helper
+// keeps nothing, so each one lives exactly as long as someone holds it (a script's handle, an
+// image or audio source it was given to) and is released when the last holder lets go.
+// Threading: main thread.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/asset/AudioClip.h"
 #include "engine/asset/Texture2D.h"
@@ -37,8 +37,10 @@ public:
     // text and bytes (the body as a binary string) are null when isError is set.
     using PostHandler = std::function<void(std::optional<std::string> text, std::optional<std::string> bytes,
                                            bool isError, std::string error)>;
-    using TextureHandler = std::function<void(engine::Texture2D* texture, bool isError, std::string error)>;
-    using AudioClipHandler = std::function<void(engine::AudioClip* clip, bool isError, std::string error)>;
+    using TextureHandler =
+        std::function<void(std::shared_ptr<engine::Texture2D> texture, bool isError, std::string error)>;
+    using AudioClipHandler =
+        std::function<void(std::shared_ptr<engine::AudioClip> clip, bool isError, std::string error)>;
 
     HttpHelper() = default;
     const char* TypeName() const override { return "HttpHelper"; }
@@ -58,13 +60,6 @@ public:
     static void GetTexture(engine::Component& beh, const std::string& url, bool nonReadable, TextureHandler handler);
     static void GetAudioClip(const std::string& url, engine::AudioType audioType, AudioClipHandler handler);
 
-    // The owners of what the requests handed out; null for anything else.
-    static std::shared_ptr<engine::Texture2D> FindTexture(const engine::Texture2D* texture);
-    static std::shared_ptr<engine::AudioClip> FindAudioClip(const engine::AudioClip* clip);
-
-protected:
-    void OnDestroy() override;
-
 private:
     // The component requests run on; throws when Init has not made one.
     static HttpHelper& _Runner();
@@ -73,8 +68,6 @@ private:
     static engine::FrameTask _GetAudioClip(std::shared_ptr<engine::WebRequest> request, AudioClipHandler handler);
 
     static inline engine::ObjectRef<HttpHelper> _inst;
-    std::vector<std::shared_ptr<engine::Texture2D>> _textures;
-    std::vector<std::shared_ptr<engine::AudioClip>> _clips;
 };
 
 }  // namespace host

@@ -12,7 +12,7 @@ script::Registration::BindList EngineBindList::GetBindList() {
         &bind::Vector2, &script::RegisterVector3, &bind::Quaternion, &bind::Color, &bind::Rect, &bind::Ray,
         &bind::Mathf, &bind::Object, &bind::Component, &bind::Transform, &bind::RectTransform, &bind::GameObject,
         &bind::Scene, &bind::SceneManager, &bind::RenderTexture, &bind::Camera, &bind::Renderer, &bind::Material, &bind::Texture2D,
-        &bind::Sprite, &bind::TextAsset, &bind::AudioClip, &bind::AudioSource, &bind::Animator, &bind::Physics,
+        &bind::Sprite, &bind::TextAsset, &bind::AssetBundle, &bind::AudioClip, &bind::AudioSource, &bind::Animator, &bind::Physics,
         &bind::WWWForm, &bind::Time, &bind::Application, &bind::Screen, &bind::Input, &bind::PlayerPrefs,
         &bind::Debug, &bind::LayerMask,
     };

@@ -6,6 +6,7 @@
 
 #include "engine/platform/BinaryReader.h"
 #include "engine/platform/BinaryWriter.h"
+#include "engine/platform/CrashReporter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
@@ -28,6 +29,11 @@ void LocalData::Store::Put(const std::string& key, std::string value) {
     }
     index.emplace(key, entries.size());
     entries.emplace_back(key, std::move(value));
+}
+
+void LocalData::SetPlayerId(int id) {
+    _playerId = id;
+    engine::CrashReporter::SetUserId(std::to_string(id));
 }
 
 LocalData::Store& LocalData::_Loaded() {

@@ -24,7 +24,8 @@ namespace host {
 class LocalData {
 public:
     static int playerId() { return _playerId; }
-    static void SetPlayerId(int id) { _playerId = id; }
+    // Also names the player (decimal id) in later crash reports.
+    static void SetPlayerId(int id);
 
     // Empties the store, makes the "LocalData" directory, reads the player's file if any.
     static void Load();

@@ -69,7 +69,6 @@ void LuaMgr::_Close() {
     }
     _registration.reset();
     newObjectFunc.Reset();
-    _pictures.clear();
     if (scriptRuntime) {
         scriptRuntime->Close();
         scriptRuntime.reset();
@@ -202,7 +201,7 @@ std::string LuaMgr::PictureCachePath(const std::string& url) {
     return engine::Paths::WritableFile(std::to_string(UrlHash(url)));
 }
 
-engine::Texture2D* LuaMgr::LoadURLTexture2D(const std::string& url) {
+std::shared_ptr<engine::Texture2D> LuaMgr::LoadURLTexture2D(const std::string& url) {
     std::string path = PictureCachePath(url);
     if (!engine::Files::Exists(path)) return nullptr;
     auto bytes = engine::Files::ReadAllBytes(path);
@@ -213,16 +212,7 @@ engine::Texture2D* LuaMgr::LoadURLTexture2D(const std::string& url) {
         engine::Log::Warningf("picture cache file {} is not an image: {}", path, error);
         return nullptr;
     }
-    // Scripts hold objects weakly; the manager keeps the newest picture of each URL alive.
-    Inst()._pictures[url] = tex;
-    return tex.get();
-}
-
-std::shared_ptr<engine::Texture2D> LuaMgr::FindPicture(const engine::Texture2D* tex) {
-    if (!_inst || !tex) return nullptr;
-    for (const auto& [url, picture] : _inst->_pictures)
-        if (picture.get() == tex) return picture;
-    return nullptr;
+    return tex;
 }
 
 void LuaMgr::SaveURLTexture2D(const std::string& url, engine::Texture2D* tex) {

@@ -14,14 +14,13 @@
 // hit test, loose script files) are what scripts reach through the host API.
 //
 // Ownership: a process-wide singleton (Inst), created on first use; DestroyInstance drops it
-// (tests, shutdown). It owns the runtime, the bundle and the pictures it decoded for scripts.
+// (tests, shutdown). It owns the runtime and the bundle.
 // Threading: main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -76,10 +75,9 @@ public:
     static std::optional<std::string> GetMD5(const std::string& str);
     static std::int32_t UrlHash(const std::string& url);
     static std::string PictureCachePath(const std::string& url);
-    static engine::Texture2D* LoadURLTexture2D(const std::string& url);
+    // A new texture decoded from the URL's cache file, owned by the caller; null without one.
+    static std::shared_ptr<engine::Texture2D> LoadURLTexture2D(const std::string& url);
     static void SaveURLTexture2D(const std::string& url, engine::Texture2D* tex);
-    // The owner of a picture LoadURLTexture2D handed out, or null.
-    static std::shared_ptr<engine::Texture2D> FindPicture(const engine::Texture2D* tex);
     static std::string GetMacAddress();
     static std::string GetIP();
     static void SetTransformParent(engine::Transform& t, engine::Transform* parent);
@@ -122,7 +120,6 @@ private:
     TickFn _tick;
     CompleteFn _complete;
     int _frameHook = 0;
-    std::unordered_map<std::string, std::shared_ptr<engine::Texture2D>> _pictures;
 };
 
 }  // namespace host

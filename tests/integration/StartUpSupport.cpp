@@ -31,22 +31,32 @@ void Copy(const fs::path& from, const fs::path& to) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-// A copy of the demo sources whose update.json names baseUrl, with the 1.0.2 overlay if asked.
 std::string Sources(const std::string& root, const std::string& name, const std::string& baseUrl, bool update) {
+    const fs::path demo = fs::path(GH_SOURCE_DIR) / "examples/demo";
+    std::vector<std::string> overlays;
+    if (update) overlays.push_back((demo / "update-1.0.2").string());
+    return DemoSources(root, name, baseUrl, overlays, false);
+}
+
+}  // namespace
+
+std::string DemoSources(const std::string& root, const std::string& name, const std::string& baseUrl,
+                        const std::vector<std::string>& overlays, bool ownScripts) {
     const fs::path demo = fs::path(GH_SOURCE_DIR) / "examples/demo";
     const fs::path src = fs::path(root) / name;
     fs::remove_all(src);
     for (const char* part : {"bundles", "files", "scenes"}) Copy(demo / part, src / part);
     fs::copy_file(demo / "package.json", src / "package.json");
-    if (update) Copy(demo / "update-1.0.2/bundles", src / "bundles");
+    if (ownScripts) fs::remove_all(src / "bundles/script.ab");
+    for (const std::string& overlay : overlays)
+        for (const char* part : {"bundles", "files", "scenes"})
+            if (fs::is_directory(fs::path(overlay) / part)) Copy(fs::path(overlay) / part, src / part);
     const fs::path manifest = src / "files/update.json";
     nlohmann::json j = nlohmann::json::parse(std::ifstream(manifest));
     for (const char* key : {"appUrl", "updateUrl", "updateUrl2", "testUpdateUrl"}) j[key] = baseUrl;
     std::ofstream(manifest) << j.dump(2);
     return src.string();
 }
-
-}  // namespace
 
 DemoBuild DemoBuild::Make(const std::string& root, const std::string& baseUrl) {
     host::RegisterAllTypes();

@@ -19,6 +19,12 @@ namespace gh::test {
 //   root/server        1.0.2 published for "pc" (changed script.ab and data.ab, new news.ab)
 //   root/server-app    1.0.2 published with app version 1.1.4 (a newer app is required)
 // Throws on a build failure.
+// A copy of the demo's sources in root/name whose update.json names baseUrl. Each overlay is a
+// source tree whose bundles/, files/ and scenes/ are laid over the copy, in order; with
+// ownScripts the demo's script.ab is left out first, so the scripts are the overlays' alone.
+std::string DemoSources(const std::string& root, const std::string& name, const std::string& baseUrl,
+                        const std::vector<std::string>& overlays = {}, bool ownScripts = false);
+
 struct DemoBuild {
     static DemoBuild Make(const std::string& root, const std::string& baseUrl);
     std::string package, server, serverApp;

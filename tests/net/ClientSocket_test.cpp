@@ -159,7 +159,16 @@ TEST_F(ClientSocketTest, ScriptCloseDeliversOncloseOnTheNextFrameOnly) {
     ASSERT_TRUE(cs);
     Lua("t.cs:Close(); closesDuringCall = t.closes");
     EXPECT_EQ(Int("closesDuringCall"), 0);
-    EXPECT_TRUE(log.Contains("C# Close Socket\n", LogType::Log));
+    // The close is logged by its text alone: no stack trace comes with it.
+    int closeLines = 0;
+    for (const auto& e : log.entries())
+        if (e.message.rfind("C# Close Socket", 0) == 0) {
+            ++closeLines;
+            EXPECT_EQ(e.message, "C# Close Socket");
+            EXPECT_EQ(e.type, LogType::Log);
+            EXPECT_EQ(e.stackTrace, "");
+        }
+    EXPECT_EQ(closeLines, 1);
     engine->RunFrames(1);
     EXPECT_EQ(Int("t.closes"), 1);
     engine->RunFrames(3);
@@ -247,6 +256,9 @@ TEST_F(ClientSocketTest, ServerAcceptingAfterTheLimitIsTooLate) {
 
     ClientSocketBehaviour* b = Start("127.0.0.1", ntohs(addr.sin_port));
     ASSERT_TRUE(b && b->clientSocket());
+    // The virtual 2 seconds pass in no time: let the receive thread get into its connect first,
+    // so that the close interrupts a connect that is waiting, not one that has not begun.
+    ASSERT_TRUE(nettest::WaitFor([&] { return b->clientSocket()->socket->BusyCalls() > 0; }));
     ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 5)) << log.Dump();
     EXPECT_EQ(Int("cbArgs"), 0);
     EXPECT_TRUE(log.Contains("C# _Connect 连接超时2秒!", LogType::Warning)) << log.Dump();

@@ -165,9 +165,10 @@ TEST_F(HttpHelperTest, TextureRequestsDecodeAndOneTiedToADestroyedComponentNever
     engine::GameObject* owner = engine::GameObject::Create("Owner");
     auto* beh = owner->AddComponent<HttpHelper>();  // any component that runs frame tasks
     int tiedCalls = 0, freeCalls = 0;
-    engine::Texture2D* got = nullptr;
-    HttpHelper::GetTexture(*beh, http.Url("/image.png"), false, [&](engine::Texture2D*, bool, std::string) { ++tiedCalls; });
-    HttpHelper::GetTexture(http.Url("/image.png"), true, [&](engine::Texture2D* t, bool isError, std::string) {
+    std::shared_ptr<engine::Texture2D> got;
+    HttpHelper::GetTexture(*beh, http.Url("/image.png"), false,
+                           [&](std::shared_ptr<engine::Texture2D>, bool, std::string) { ++tiedCalls; });
+    HttpHelper::GetTexture(http.Url("/image.png"), true, [&](std::shared_ptr<engine::Texture2D> t, bool isError, std::string) {
         ++freeCalls;
         EXPECT_FALSE(isError);
         got = t;
@@ -179,7 +180,8 @@ TEST_F(HttpHelperTest, TextureRequestsDecodeAndOneTiedToADestroyedComponentNever
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->Width(), 3);
     EXPECT_EQ(got->Height(), 2);
-    EXPECT_EQ(HttpHelper::FindTexture(got).get(), got);
+    // The helper keeps nothing: the handler's share is the only one.
+    EXPECT_EQ(got.use_count(), 1);
 }
 
 TEST_F(HttpHelperTest, AudioClipsDecodeFromWavAndOgg) {
@@ -190,9 +192,9 @@ TEST_F(HttpHelperTest, AudioClipsDecodeFromWavAndOgg) {
     for (Case c : {Case{"/tone.wav", engine::AudioType::WAV}, Case{"/tone.ogg", engine::AudioType::OGGVORBIS}}) {
         SCOPED_TRACE(c.path);
         int calls = 0;
-        engine::AudioClip* clip = nullptr;
+        std::shared_ptr<engine::AudioClip> clip;
         std::string error;
-        HttpHelper::GetAudioClip(http.Url(c.path), c.type, [&](engine::AudioClip* a, bool isError, std::string e) {
+        HttpHelper::GetAudioClip(http.Url(c.path), c.type, [&](std::shared_ptr<engine::AudioClip> a, bool isError, std::string e) {
             ++calls;
             EXPECT_FALSE(isError);
             clip = a;
@@ -202,6 +204,7 @@ TEST_F(HttpHelperTest, AudioClipsDecodeFromWavAndOgg) {
         ASSERT_NE(clip, nullptr) << error;
         EXPECT_NEAR(clip->Length(), 0.5, 0.01);
         EXPECT_EQ(clip->Channels(), 1);
+        EXPECT_EQ(clip.use_count(), 1);
     }
 }
 

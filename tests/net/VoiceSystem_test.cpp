@@ -156,7 +156,7 @@ TEST_F(VoiceSystemTest, ASecondInitKeepsTheEngineAndForgetsEveryListener) {
     Lua("VoiceSystem.JoinRoom('r1', A) VoiceSystem.JoinRoom('r2', B)");
     ASSERT_EQ(2u, VoiceSystem::listeners()->size());
     fake->calls.clear();
-    Lua("VoiceSystem.Init()");
+    VoiceSystem::Init();
     EXPECT_THAT(fake->calls, IsEmpty());
     EXPECT_EQ(fake, VoiceSystem::voiceEngine);
     EXPECT_THAT(*VoiceSystem::listeners(), IsEmpty());

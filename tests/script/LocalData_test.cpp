@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/CrashReporter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "script/ScriptHostFixture.h"
@@ -136,6 +137,15 @@ TEST_F(LocalDataTest, ScriptsSeeErrorsForBadIntegersAndUseBeforeLoad) {
     EXPECT_NE(Run("LocalData.GetInt('s')").find("not an integer"), std::string::npos);
     EXPECT_EQ(Run("local d = LocalData()"), "");
     EXPECT_TRUE(engine::Files::Exists(engine::Paths::persistentDataPath() + "/LocalData/42.bytes"));
+}
+
+TEST_F(LocalDataTest, ThePlayerIdNamesThePlayerInLaterCrashReports) {
+    Start({{"Main", "function main() end"}});
+    EXPECT_EQ(Run("LocalData.playerId = 1024"), "");
+    EXPECT_EQ(engine::CrashReporter::UserId(), "1024");
+    EXPECT_EQ(Run("LocalData.playerId = -7"), "");
+    EXPECT_EQ(engine::CrashReporter::UserId(), "-7");
+    engine::CrashReporter::Shutdown();
 }
 
 }  // namespace

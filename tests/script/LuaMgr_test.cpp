@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/asset/Texture2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -42,6 +44,27 @@ TEST_F(LuaMgrTest, NewObjectOfAPlainModuleUsesItAsMetatable) {
 TEST_F(LuaMgrTest, ModuleNamesReachTheBundleExactlyAsWritten) {
     Start({{"Main", ""}, {"ui.lobby", "return {source = debug.getinfo(1, 'S').source}"}, {"ui/lobby", "return {}"}});
     EXPECT_EQ(Eval("require('ui.lobby').source").AsString(), "@ui.lobby");
+}
+
+// Scripts come from the bundle alone: a module file in the working directory, or one that a
+// script points package.path / cpath at, is never loaded.
+TEST_F(LuaMgrTest, RequireNeverLoadsFromDisk) {
+    Start({{"Main", ""}});
+    const std::string dir = tmp.MakeDir("cwd");
+    ASSERT_TRUE(engine::Files::WriteAllTextAtomic(dir + "/DiskMod.lua", "loadedFromDisk = true return {}"));
+    ASSERT_TRUE(engine::Files::WriteAllTextAtomic(dir + "/DiskMod.so", "not a library"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const std::string fromCwd = Run("require('DiskMod')");
+    const std::string fromPath = Run("package.path = '" + dir + "/?.lua;./?.lua'; package.cpath = '" + dir +
+                                     "/?.so'; require('DiskMod')");
+    std::filesystem::current_path(before);
+    for (const std::string& error : {fromCwd, fromPath}) {
+        EXPECT_NE(error.find("module 'DiskMod' not found"), std::string::npos) << error;
+        EXPECT_EQ(error.find(dir), std::string::npos) << "no file was even tried: " << error;
+    }
+    EXPECT_FALSE(Eval("loadedFromDisk").Truthy());
+    EXPECT_EQ(Eval("#package.searchers").AsInt(), 2);  // preload and the bundle
 }
 
 TEST_F(LuaMgrTest, MissingAndBrokenModulesGiveNoTableAndALogLine) {
@@ -125,11 +148,11 @@ TEST_F(LuaMgrTest, PictureCacheRoundTripsAndRefusesNonImages) {
     engine::Texture2D tex(3, 2);
     tex.SetPixel32(2, 1, {10, 20, 30, 255});
     LuaMgr::SaveURLTexture2D(url, &tex);
-    engine::Texture2D* back = LuaMgr::LoadURLTexture2D(url);
+    std::shared_ptr<engine::Texture2D> back = LuaMgr::LoadURLTexture2D(url);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Width(), 3);
     EXPECT_EQ(back->GetPixel32(2, 1).g, 20);
-    EXPECT_EQ(LuaMgr::FindPicture(back).get(), back);
+    EXPECT_EQ(back.use_count(), 1) << "the caller owns the picture";
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(LuaMgr::PictureCachePath(url), "not a picture"));
     EXPECT_EQ(LuaMgr::LoadURLTexture2D(url), nullptr);
 }

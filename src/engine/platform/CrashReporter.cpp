@@ -38,6 +38,10 @@ struct sigaction gPrevious[kSignalCount];
 std::terminate_handler gPreviousTerminate = nullptr;
 std::atomic<int> gReporting{0};  // 0 none, 1 a thread is writing, 2 written
 char* gAltStack = nullptr;
+// The user id, double-buffered: the main thread fills the idle buffer and then flips gUser, so
+// a crashing thread never reads a half-written id.
+char gUserIds[2][129];
+std::atomic<int> gUser{0};
 stack_t gPreviousAltStack;
 
 // --- async-signal-safe helpers -------------------------------------------------------------
@@ -119,6 +123,10 @@ void WriteReport(const char* reason, const char* detail) {
         Put(fd, Dec(static_cast<unsigned long long>(::time(nullptr)), num));
         Put(fd, "\napp: md5 ");
         Put(fd, gAppDigest);
+        if (const char* user = gUserIds[gUser.load()]; *user) {
+            Put(fd, "\nuser: ");
+            Put(fd, user);
+        }
         Put(fd, "\nstack:\n");
         void* frames[64];
         int n = ::backtrace(frames, 64);
@@ -233,7 +241,20 @@ bool CrashReporter::IsInitialized() { return gInitialized; }
 
 std::string CrashReporter::ReportDirectory() { return gInitialized ? std::string(gDir) : std::string(); }
 
+void CrashReporter::SetUserId(std::string_view id) {
+    const int next = 1 - gUser.load();
+    char* buf = gUserIds[next];
+    std::size_t n = 0;
+    for (char c : id)
+        if (c >= 0x20 && c < 0x7f && n + 1 < sizeof gUserIds[0]) buf[n++] = c;
+    buf[n] = '\0';
+    gUser.store(next);
+}
+
+std::string CrashReporter::UserId() { return gUserIds[gUser.load()]; }
+
 void CrashReporter::Shutdown() {
+    SetUserId("");
     if (!gInitialized) return;
     for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
     if (gExceptionHandler) std::set_terminate(gPreviousTerminate);

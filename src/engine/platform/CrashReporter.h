@@ -11,6 +11,9 @@
 // 10 hexadecimal characters and only its MD5 digest is written (never the id in clear, and
 // never to the log).
 //
+// A user id (the player, set whenever it becomes known, before or after Init) is written into
+// every later report as "user: <id>", so a report names the player it happened to.
+//
 // Debug mode logs where the reports go at initialisation. Shutdown restores the handlers that
 // were installed before (tests). Threading: Init/Shutdown from the main thread; the handlers
 // run on whichever thread crashes.
@@ -33,8 +36,12 @@ public:
     static bool IsInitialized();
     // The folder reports go to; "" before Init.
     static std::string ReportDirectory();
+    // The user id of later reports: printable ASCII up to 128 characters (anything else is
+    // dropped); "" for none.
+    static void SetUserId(std::string_view id);
+    static std::string UserId();
 
-    // Restores the previous signal and terminate handlers (tests).
+    // Restores the previous signal and terminate handlers and forgets the user id (tests).
     static void Shutdown();
 };
 

@@ -1,17 +1,14 @@
 #include "engine/world/audio/AudioSource.h"
 
-#include "net/HttpHelper.h"
 #include "script/bind/BindSupport.h"
 #include "script/bind/Bindings.h"
 
 namespace host::bind {
 
 namespace {
-// A downloaded clip is kept by the web helper that handed it out; the rest come from bundles.
-std::shared_ptr<engine::AudioClip> ShareClip(engine::AudioClip* c) {
-    if (!c) return nullptr;
-    if (auto downloaded = HttpHelper::FindAudioClip(c)) return downloaded;
-    return SharedAsset(c);
+std::shared_ptr<engine::AudioClip> NeedClip(std::shared_ptr<engine::AudioClip> c) {
+    if (!c) throw std::invalid_argument("PlayOneShot needs a clip");
+    return c;
 }
 }  // namespace
 
@@ -19,7 +16,8 @@ void AudioSource(lua_State* L) {
     using A = engine::AudioSource;
     using engine::AudioClip;
     script::ClassBuilder<A, engine::Component>(L, "AudioSource")
-        .Property("clip", [](const A& a) { return a.clip.get(); }, [](A& a, AudioClip* c) { a.clip = ShareClip(c); })
+        .Property("clip", [](const A& a) { return a.clip.get(); },
+                  [](A& a, std::shared_ptr<AudioClip> c) { a.clip = std::move(c); })
         .Property("loop", &A::loop, &A::loop)
         .Property("mute", &A::mute, &A::mute)
         .Property("playOnAwake", &A::playOnAwake, &A::playOnAwake)
@@ -33,8 +31,8 @@ void AudioSource(lua_State* L) {
         .ReadOnly("isPlaying", &A::IsPlaying)
         .Method("Play", [](A& a) { a.Play(); })
         .Method("PlayDelayed", &A::PlayDelayed)
-        .Method("PlayOneShot", [](A& a, AudioClip& c) { a.PlayOneShot(SharedAsset(&c)); },
-                [](A& a, AudioClip& c, float v) { a.PlayOneShot(SharedAsset(&c), v); })
+        .Method("PlayOneShot", [](A& a, std::shared_ptr<AudioClip> c) { a.PlayOneShot(NeedClip(std::move(c))); },
+                [](A& a, std::shared_ptr<AudioClip> c, float v) { a.PlayOneShot(NeedClip(std::move(c)), v); })
         .Method("Stop", &A::Stop)
         .Method("Pause", &A::Pause)
         .Method("UnPause", &A::UnPause);

@@ -5,6 +5,8 @@
 // - Conv<std::vector<E>>: a Lua sequence (1..#t) of E, for setters taking arrays.
 // - SharedAsset: the owning pointer of an asset a script passed in (scripts hold objects
 //   weakly; members that keep an asset need its shared owner), searched in the open bundles.
+//   A std::shared_ptr<T> parameter does this by itself, and first takes the share that the
+//   script's handle holds when the object reached scripts with a shared owner.
 // - StaticClass<Tag>: a class without instances, for script classes that only have statics.
 // - UIEvent<A...>: the script object for a component's one-argument event (AddListener,
 //   RemoveListener, RemoveAllListeners, Invoke), and ScriptEvent() to hand one out. Event data
@@ -127,6 +129,25 @@ struct Conv<host::ClassArg> {
         const ClassInfo* c = Find(L, i);
         if (!c) ThrowArgError(L, i, "class");
         return {c, L};
+    }
+};
+
+// std::shared_ptr<T>: nil or a destroyed object give null. An object scripts got with a
+// shared owner (downloads, decoded pictures, bundles) comes with that owner; any other asset
+// is looked up in the open bundles (SharedAsset).
+template <class T>
+    requires ObjectClass<T>
+struct Conv<std::shared_ptr<T>> {
+    using Type = std::shared_ptr<T>;
+    static constexpr bool kOptional = true;
+    static bool Is(lua_State* L, int i) { return Conv<T*>::Is(L, i); }
+    static Type Get(lua_State* L, int i) {
+        T* raw = Conv<T*>::Get(L, i);
+        if (!raw) return nullptr;
+        ObjectBox* b = ToObjectBox(L, i);
+        if (b->keep.get() == raw) return std::static_pointer_cast<T>(b->keep);
+        if constexpr (std::is_base_of_v<engine::Asset, T>) return host::SharedAsset(raw);
+        else throw std::runtime_error(std::string("this ") + raw->TypeName() + " has no shared owner");
     }
 };
 

@@ -28,6 +28,7 @@ void Material(lua_State* L);
 void Texture2D(lua_State* L);
 void Sprite(lua_State* L);
 void TextAsset(lua_State* L);
+void AssetBundle(lua_State* L);  // also AsyncOperation
 void AudioClip(lua_State* L);
 void AudioSource(lua_State* L);
 void Animator(lua_State* L);

@@ -16,9 +16,14 @@ void ClientSocket(lua_State* L) {
         })
         .Method("_Close", &C::_Close)
         .Method("Close", &C::Close)
-        .Static("GetIPv6", &C::GetIPv6)
-        .Static("Connect", [](const std::string& ip, int port, script::ScriptTable target, script::ScriptFunction cb) {
-            ClientSocketBehaviour::Connect(ip, port, std::move(target), std::move(cb));
+        .Static("GetIPv6", [](std::optional<std::string> host) -> std::optional<std::string> {
+            if (!host) return std::nullopt;
+            return C::GetIPv6(*host);
+        })
+        // A nil address fails like any text that is no numeric address: logged, then cb().
+        .Static("Connect", [](std::optional<std::string> ip, int port, script::ScriptTable target,
+                              script::ScriptFunction cb) {
+            ClientSocketBehaviour::Connect(ip.value_or(""), port, std::move(target), std::move(cb));
         })
         .Property("hostName", [](const C& c) { return c.hostName; },
                   [](C& c, const std::string& name) { c.hostName = name; });

@@ -22,7 +22,9 @@ void LuaBehaviour(lua_State* L) {
         .StaticProperty("SrcResolutionHeight", [] { return B::SrcResolutionHeight; }, [](int v) { B::SrcResolutionHeight = v; })
         .Static("GetDeviceId", &B::GetDeviceId)
         .Static("GetDeviceGeneration", &B::GetDeviceGeneration)
-        .Static("FindTransform", &B::FindTransform)
+        .Static("FindTransform", [](engine::Transform* parent, std::optional<std::string> name) {
+            return name ? B::FindTransform(parent, *name) : nullptr;  // no object is named null
+        })
         .Static("SetWorldToScreenPoint", &B::SetWorldToScreenPoint)
         .Static("LerpRotate", &B::LerpRotate)
         .Static("UICrossFadeAlpha", &B::UICrossFadeAlpha)

@@ -4,11 +4,12 @@
 #include "engine/asset/Sprite.h"
 #include "engine/asset/Texture2D.h"
 #include "engine/core/GameObject.h"
-#include "engine/template/Instantiate.h"
+#include "engine/core/SceneManager.h"
 #include "engine/template/Template.h"
 #include "engine/world/audio/AudioSource.h"
 #include "script/bind/BindSupport.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/ScriptAsyncOperation.h"
 
 namespace host::bind {
 
@@ -27,10 +28,7 @@ void ResMgr(lua_State* L) {
         .Method("InstantiateEquip", &R::InstantiateEquip)
         .Method("InstantiateEffSync", &R::InstantiateEffSync)
         .Method("InstantiateEff", &R::InstantiateEff)
-        .Method("InstantiateSound", [](R& r, S name) -> GO* {
-            engine::Template* t = r.LoadSoundPrefab(name).get();
-            return t ? engine::Instantiate(*t) : nullptr;
-        })
+        .Method("InstantiateSound", &R::InstantiateSound)
         .Method("LoadUIPrefab", [raw](R& r, S n) { return raw(r.LoadUIPrefab(n)); })
         .Method("LoadCharPrefab", [raw](R& r, S n) { return raw(r.LoadCharPrefab(n)); })
         .Method("LoadEquipPrefab", [raw](R& r, S n) { return raw(r.LoadEquipPrefab(n)); })
@@ -65,10 +63,17 @@ void ResMgr(lua_State* L) {
         .Method("PlaySound", [](R& r, S n, std::optional<float> d) { return r.PlaySound(n, d.value_or(0)); })
         .Method("PlaySoundAutoStop", [](R& r, S n, std::optional<float> d) { r.PlaySoundAutoStop(n, d.value_or(0)); })
         .Method("LoadScene", &R::LoadScene)
+        // The operation, then the scene's bundle (nil when it has no file); the script owns the
+        // bundle and unloads it once the scene has loaded.
+        .Method("LoadSceneAsync", [](R& r, S sceneName) {
+            R::BundlePtr ab;
+            auto op = r.LoadSceneAsync(sceneName, ab);
+            return std::make_tuple(std::make_unique<ScriptAsyncOperation>(std::move(op)), std::move(ab));
+        })
         .Method("UnloadAll", &R::UnloadAll)
         .Method("UnloadAllPrefab", &R::UnloadAllPrefab)
-        .Property("MusicVolume", [](const R&) { return R::MusicVolume; }, [](R&, float v) { R::MusicVolume = v; })
-        .Property("SoundVolume", [](const R&) { return R::SoundVolume; }, [](R&, float v) { R::SoundVolume = v; })
+        .StaticProperty("MusicVolume", [] { return R::MusicVolume; }, [](float v) { R::MusicVolume = v; })
+        .StaticProperty("SoundVolume", [] { return R::SoundVolume; }, [](float v) { R::SoundVolume = v; })
         .StaticReadOnly("Inst", [] { return &R::Inst(); })
         .StaticReadOnly("appVer", [] { return R::appVer(); })
         .StaticReadOnly("resVer", [] { return R::resVer(); });

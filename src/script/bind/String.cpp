@@ -50,6 +50,12 @@ int Compare(const U& a, const U& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// Ordinal comparison in which null (nil) comes before every string, itself included equal.
+int CompareNullable(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b) return a ? 1 : (b ? -1 : 0);
+    return Compare(FromUtf8(*a), FromUtf8(*b));
+}
+
 std::string MapAscii(const U& s, bool upper) {
     U out = s;
     for (char16_t& c : out) {
@@ -115,18 +121,20 @@ void String(lua_State* L) {
         .ReadOnly("Length", [](const S& s) { return static_cast<int>(s.units.size()); })
         .Method("get_Chars", getChars)
         .Indexer(getChars)
-        .Method("ToString", [](const S& s) { return ToUtf8(s.units); })
+        .ToString([](const S& s) { return ToUtf8(s.units); })  // tostring(s): the text itself
         .Method("ToCharArray", [](const S& s) {
             std::vector<std::string> out;
             for (char16_t c : s.units) out.push_back(ToUtf8(U(1, c)));
             return out;
         })
-        .Method("Split", [](const S& s, const std::string& separators) {
-            U seps = FromUtf8(separators);
+        // nil separators split at white space.
+        .Method("Split", [](const S& s, Opt separators) {
+            U seps = separators ? FromUtf8(*separators) : U();
+            auto isSeparator = [&](char16_t c) { return separators ? seps.find(c) != U::npos : IsSpace(c); };
             std::vector<std::string> out;
             std::size_t from = 0;
             for (std::size_t i = 0; i <= s.units.size(); ++i)
-                if (i == s.units.size() || seps.find(s.units[i]) != U::npos) {
+                if (i == s.units.size() || isSeparator(s.units[i])) {
                     out.push_back(ToUtf8(s.units.substr(from, i - from)));
                     from = i + 1;
                 }
@@ -137,8 +145,20 @@ void String(lua_State* L) {
         .Method("Trim", [](const S& s, Opt c) { return Trim(s.units, c, true, true); })
         .Method("TrimStart", [](const S& s, Opt c) { return Trim(s.units, c, true, false); })
         .Method("TrimEnd", [](const S& s, Opt c) { return Trim(s.units, c, false, true); })
-        .Method("CompareTo", [](const S& s, const std::string& o) { return Compare(s.units, FromUtf8(o)); })
-        .Method("Equals", [](const S& s, const std::string& o) { return s.units == FromUtf8(o); })
+        // Against a Lua string, a String or nil (every string comes after nil).
+        .Method("CompareTo", [](const S& s, Opt o) { return o ? Compare(s.units, FromUtf8(*o)) : 1; },
+                [](const S& s, const S& o) { return Compare(s.units, o.units); })
+        .Method("Equals", [](const S& s, Opt o) { return o && s.units == FromUtf8(*o); },
+                [](const S& s, const S& o) { return s.units == o.units; })
+        // ==, < and <= compare by content: two Strings, or (for the ordering) a String and a Lua
+        // string. Lua never calls == across a String and a Lua string: that is always false.
+        .EqualityBy([](const S& a, const S& b) { return a.units == b.units; })
+        .Meta("__lt", [](const S& a, const S& b) { return Compare(a.units, b.units) < 0; },
+              [](const S& a, const std::string& b) { return Compare(a.units, FromUtf8(b)) < 0; },
+              [](const std::string& a, const S& b) { return Compare(FromUtf8(a), b.units) < 0; })
+        .Meta("__le", [](const S& a, const S& b) { return Compare(a.units, b.units) <= 0; },
+              [](const S& a, const std::string& b) { return Compare(a.units, FromUtf8(b)) <= 0; },
+              [](const std::string& a, const S& b) { return Compare(FromUtf8(a), b.units) <= 0; })
         .Method("StartsWith", [](const S& s, const std::string& p) { U u = FromUtf8(p); return s.units.compare(0, u.size(), u) == 0 && s.units.size() >= u.size(); })
         .Method("EndsWith", [](const S& s, const std::string& p) {
             U u = FromUtf8(p);
@@ -185,8 +205,9 @@ void String(lua_State* L) {
             if (static_cast<int>(out.size()) < w) out.append(static_cast<std::size_t>(w) - out.size(), p[0]);
             return ToUtf8(out);
         })
-        .Method("Replace", [](const S& s, const std::string& from, const std::string& to) {
-            U f = FromUtf8(from), t = FromUtf8(to), out;
+        // A nil new value removes the old one.
+        .Method("Replace", [](const S& s, const std::string& from, Opt to) {
+            U f = FromUtf8(from), t = to ? FromUtf8(*to) : U(), out;
             if (f.empty()) throw std::invalid_argument("Replace: the old value is empty");
             std::size_t i = 0;
             for (std::size_t at; (at = s.units.find(f, i)) != U::npos; i = at + f.size()) out += s.units.substr(i, at - i) + t;
@@ -201,14 +222,15 @@ void String(lua_State* L) {
         .Method("IsNormalized", [](const S&) { return true; })
         .StaticReadOnly("Empty", [] { return std::string(); })
         .Static("IsNullOrEmpty", [](Opt s) { return !s || s->empty(); })
-        .Static("Compare", [](const std::string& a, const std::string& b) { return Compare(FromUtf8(a), FromUtf8(b)); })
-        .Static("CompareOrdinal", [](const std::string& a, const std::string& b) { return Compare(FromUtf8(a), FromUtf8(b)); })
+        .Static("Compare", &CompareNullable)
+        .Static("CompareOrdinal", &CompareNullable)
         .Static("Copy", [](const std::string& s) { return s; })
         .Static("Intern", [](const std::string& s) { return s; })
         .Static("IsInterned", [](const std::string& s) { return s; })
-        .Static("Join", [](const std::string& sep, std::vector<std::string> parts) {
+        // A nil separator joins with nothing between the parts.
+        .Static("Join", [](Opt sep, std::vector<std::string> parts) {
             std::string out;
-            for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
+            for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? sep.value_or("") : "") + parts[i];
             return out;
         })
         .Static("Format", &Format)

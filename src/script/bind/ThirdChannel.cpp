@@ -5,6 +5,8 @@
 
 namespace host::bind {
 
+// The native side's callbacks (Kra_On..., QQ_OnLoginSucceed) reach the component by message
+// name, never through scripts, and the component itself (tc) is not script surface.
 void ThirdChannel(lua_State* L) {
     using T = host::ThirdChannel;
     script::ClassBuilder<T, engine::Component>(L, "ThirdChannel")
@@ -19,15 +21,7 @@ void ThirdChannel(lua_State* L) {
         .Static("ShareImage", &T::ShareImage)
         .Static("ShareWebpage", &T::ShareWebpage)
         .Static("SubmitRoleData", &T::SubmitRoleData)
-        .StaticProperty("config", [] { return T::config; }, [](std::string text) { T::config = std::move(text); })
-        .StaticReadOnly("tc", [] { return T::tc(); })
-        .Method("Kra_OnInviteRoom", &T::Kra_OnInviteRoom)
-        .Method("Kra_OnLoginSucceed", &T::Kra_OnLoginSucceed)
-        .Method("Kra_OnLoginFailed", &T::Kra_OnLoginFailed)
-        .Method("Kra_OnLogout", &T::Kra_OnLogout)
-        .Method("Kra_OnWXShareSucceed", &T::Kra_OnWXShareSucceed)
-        .Method("Kra_OnWXShareFailed", &T::Kra_OnWXShareFailed)
-        .Method("QQ_OnLoginSucceed", &T::QQ_OnLoginSucceed);
+        .StaticProperty("config", [] { return T::config; }, [](std::string text) { T::config = std::move(text); });
 }
 
 }  // namespace host::bind

@@ -10,11 +10,11 @@
 
 namespace host::bind {
 
-// A nil room id reaches JoinRoom / QuitRoom as "" so that they log it instead of raising.
+// A nil room id reaches JoinRoom / QuitRoom as "" so that they log it instead of raising. Init
+// is the launcher's, not the scripts'.
 void VoiceSystem(lua_State* L) {
     using V = host::VoiceSystem;
     script::ClassBuilder<V, engine::Component>(L, "VoiceSystem")
-        .Static("Init", &V::Init)
         .Static("JoinRoom", [](std::optional<std::string> roomId, script::ScriptTable listener) {
             V::JoinRoom(roomId.value_or(""), std::move(listener));
         })

@@ -53,7 +53,7 @@ struct Conv<std::function<R(A...)>> {
     static Type Get(lua_State* L, int i) {
         if (!Is(L, i)) ThrowArgError(L, i, "function");
         if (IsNone(L, i)) return {};
-        return [fn = LuaRuntime::From(L).MakeFunction(i)](A... a) -> R {
+        return [fn = LuaRuntime::From(L).MakeFunction(L, i)](A... a) -> R {
             return InvokeScript<R>(fn, std::forward<A>(a)...);
         };
     }

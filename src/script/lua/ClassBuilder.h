@@ -128,7 +128,8 @@ public:
         else return Constructor([](A... a) { return std::make_unique<T>(std::move(a)...); });
     }
 
-    // A metamethod on instances (__add, __sub, __mul, __div, __unm, __lt, __le, __len, __concat).
+    // A metamethod on instances (__add, __sub, __mul, __div, __unm, __lt, __le, __len, __concat);
+    // __eq has Equality() and EqualityBy().
     // The callables take the operands; overloads are chosen by type ("v * 2" and "2 * v").
     template <class... F>
     ClassBuilder& Meta(const std::string& event, F... fns) {
@@ -144,6 +145,16 @@ public:
     ClassBuilder& Equality() {
         static_assert(ValueType<T>, "objects compare by identity");
         lua_pushcfunction(_L, &ValueEq);
+        SetIn(_info->metatableRef, "__eq");
+        return *this;
+    }
+    // __eq of an object class by value: f(const T&, const T&) -> bool, a lambda without
+    // captures. A comparison with a destroyed object or an object of another class is false.
+    template <class F>
+    ClassBuilder& EqualityBy(F) {
+        static_assert(detail::ObjectClass<T>, "value types use Equality()");
+        static_assert(std::is_empty_v<F> && std::is_default_constructible_v<F>, "a lambda without captures");
+        lua_pushcfunction(_L, &ObjectEq<F>);
         SetIn(_info->metatableRef, "__eq");
         return *this;
     }
@@ -167,6 +178,18 @@ private:
         lua_insert(_L, -2);
         lua_rawset(_L, -3);
         lua_pop(_L, 1);
+    }
+    static const T* LiveObject(lua_State* L, int index) {
+        detail::ObjectBox* b = detail::ToObjectBox(L, index);
+        if (!b || !b->cls->IsA(detail::TypeIdOf<T>())) return nullptr;
+        return static_cast<const T*>(b->ref.Get());
+    }
+    template <class F>
+    static int ObjectEq(lua_State* L) {
+        const T* a = LiveObject(L, 1);
+        const T* b = LiveObject(L, 2);
+        lua_pushboolean(L, a && b && F{}(*a, *b));
+        return 1;
     }
     static int ValueEq(lua_State* L) {
         auto* a = detail::ToValueBox<T>(L, 1);

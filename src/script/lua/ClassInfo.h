@@ -11,6 +11,7 @@
 //
 // Threading: main thread only, like the Lua state.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -69,6 +70,9 @@ struct ObjectBox {
     bool owned = false;  // the script side created it and deletes it when collected
     engine::ObjectRef<engine::Object> ref;
     const ClassInfo* cls = nullptr;
+    // A share of an object owned through shared_ptr (a downloaded texture, a bundle handed to
+    // scripts): kept while scripts hold the handle, released when it is collected.
+    std::shared_ptr<engine::Object> keep;
 };
 
 inline constexpr std::uint32_t kValueMagicBase = 0x76000000u;

@@ -118,10 +118,12 @@ int ObjectToString(lua_State* L) {
 
 int ObjectGc(lua_State* L) {
     ObjectBox* b = detail::ToObjectBox(L, 1);
-    if (b && b->owned) {
+    if (!b) return 0;
+    if (b->owned) {
         b->owned = false;
         delete b->ref.GetEvenIfDestroyed();  // virtual destructor; never throws
     }
+    b->keep.reset();
     return 0;
 }
 
@@ -346,8 +348,7 @@ void ClassRegistry::RegisterEnum(const std::string& name, const std::vector<std:
     Publish(name);
 }
 
-void ClassRegistry::PushObject(engine::Object* o, const detail::ClassInfo* fallback, bool owned) {
-    lua_State* L = _L;
+void ClassRegistry::PushObject(lua_State* L, engine::Object* o, const detail::ClassInfo* fallback, bool owned) {
     if (!o) {
         lua_pushnil(L);
         return;
@@ -379,6 +380,11 @@ void ClassRegistry::PushObject(engine::Object* o, const detail::ClassInfo* fallb
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, key);
     lua_remove(L, -2);
+}
+
+void ClassRegistry::PushShared(lua_State* L, std::shared_ptr<engine::Object> o, const detail::ClassInfo* fallback) {
+    PushObject(L, o.get(), fallback);
+    if (ObjectBox* b = detail::ToObjectBox(L, -1); b && !b->keep) b->keep = std::move(o);
 }
 
 }  // namespace script

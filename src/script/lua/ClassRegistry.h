@@ -14,7 +14,8 @@
 // safely: it holds an ObjectRef, and any member access on a destroyed object raises a script
 // error naming the class and the member. The global IsNull(o) is true for nil and destroyed
 // objects. Objects created by a script constructor that returns ownership are deleted when
-// their userdata is collected (or the runtime closes).
+// their userdata is collected (or the runtime closes); objects pushed with a shared owner are
+// held by their userdata until it is collected.
 //
 // Ownership: owned by LuaRuntime; binding objects added with Keep() live as long as the runtime.
 // Threading: main thread only.
@@ -65,10 +66,17 @@ public:
     const detail::ClassInfo* FindByName(std::string_view name) const;
     std::size_t ClassCount() const { return _classes.size(); }
 
-    // Pushes the userdata of `o` (nil for null). The class is the registered class of o's
-    // dynamic type, else `fallback`; throws std::runtime_error when neither is registered.
-    // `owned`: a new object whose ownership passes to the script side.
-    void PushObject(engine::Object* o, const detail::ClassInfo* fallback, bool owned = false);
+    // Pushes the userdata of `o` (nil for null) on L, this state or one of its threads. The
+    // class is the registered class of o's dynamic type, else `fallback`; throws
+    // std::runtime_error when neither is registered. `owned`: a new object whose ownership
+    // passes to the script side.
+    void PushObject(lua_State* L, engine::Object* o, const detail::ClassInfo* fallback, bool owned = false);
+    void PushObject(engine::Object* o, const detail::ClassInfo* fallback, bool owned = false) {
+        PushObject(_L, o, fallback, owned);
+    }
+    // Pushes the userdata of a shared_ptr-owned object; the userdata holds a share of it for as
+    // long as it lives, so the object stays alive while scripts hold it.
+    void PushShared(lua_State* L, std::shared_ptr<engine::Object> o, const detail::ClassInfo* fallback);
 
     // An enumeration: a table of named integers, global or nested like a class.
     void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values);

@@ -100,17 +100,23 @@ LuaRuntime::LuaRuntime(Options options) : _options(options) {
     luaL_openlibs(_L);
     lua_register(_L, "print", &Print);
 
-    // Our searcher goes right after package.preload.
+    // Modules come from package.preload and the loader only. Lua's file and C-library
+    // searchers go, so neither the working directory nor the system paths are ever tried, and
+    // the emptied search paths leave package.path / cpath with nothing to steer.
     lua_getglobal(_L, "package");
     lua_getfield(_L, -1, "searchers");
-    lua_Integer n = static_cast<lua_Integer>(lua_rawlen(_L, -1));
-    for (lua_Integer i = n; i >= 2; --i) {
-        lua_rawgeti(_L, -1, i);
-        lua_rawseti(_L, -2, i + 1);
+    for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(_L, -1)); i >= 2; --i) {
+        lua_pushnil(_L);
+        lua_rawseti(_L, -2, i);
     }
     lua_pushcfunction(_L, &ModuleSearcher);
     lua_rawseti(_L, -2, 2);
-    lua_pop(_L, 2);
+    lua_pop(_L, 1);
+    lua_pushliteral(_L, "");
+    lua_setfield(_L, -2, "path");
+    lua_pushliteral(_L, "");
+    lua_setfield(_L, -2, "cpath");
+    lua_pop(_L, 1);
 
     if (!_options.allowBinaryChunks) {
         // Scripts cannot get around the text-only rule through the base library either.
@@ -187,21 +193,21 @@ ScriptResult LuaRuntime::DoChunk(std::string_view bytes, const std::string& chun
     return r;
 }
 
-int LuaRuntime::Ref(int index) {
-    lua_pushvalue(_L, index);
-    return luaL_ref(_L, LUA_REGISTRYINDEX);
+int LuaRuntime::Ref(lua_State* L, int index) {
+    lua_pushvalue(L, index);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void LuaRuntime::Unref(int ref) { luaL_unref(_L, LUA_REGISTRYINDEX, ref); }
 
-ScriptTable LuaRuntime::MakeTable(int index) {
-    if (lua_type(_L, index) != LUA_TTABLE) return {};
-    return ScriptTable(std::make_shared<detail::RefHandle>(_id, Ref(index)));
+ScriptTable LuaRuntime::MakeTable(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TTABLE) return {};
+    return ScriptTable(std::make_shared<detail::RefHandle>(_id, Ref(L, index)));
 }
 
-ScriptFunction LuaRuntime::MakeFunction(int index) {
-    if (lua_type(_L, index) != LUA_TFUNCTION) return {};
-    return ScriptFunction(std::make_shared<detail::RefHandle>(_id, Ref(index)));
+ScriptFunction LuaRuntime::MakeFunction(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TFUNCTION) return {};
+    return ScriptFunction(std::make_shared<detail::RefHandle>(_id, Ref(L, index)));
 }
 
 ScriptTable LuaRuntime::GetGlobalTable(const std::string& name) {
@@ -220,56 +226,56 @@ ScriptFunction LuaRuntime::GetGlobalFunction(const std::string& name) {
     return MakeFunction(-1);
 }
 
-ScriptValue LuaRuntime::ToValue(int index) {
-    switch (lua_type(_L, index)) {
+ScriptValue LuaRuntime::ToValue(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
     case LUA_TBOOLEAN:
-        return ScriptValue(lua_toboolean(_L, index) != 0);
+        return ScriptValue(lua_toboolean(L, index) != 0);
     case LUA_TNUMBER:
-        if (lua_isinteger(_L, index)) return ScriptValue(static_cast<std::int64_t>(lua_tointeger(_L, index)));
-        return ScriptValue(static_cast<double>(lua_tonumber(_L, index)));
+        if (lua_isinteger(L, index)) return ScriptValue(static_cast<std::int64_t>(lua_tointeger(L, index)));
+        return ScriptValue(static_cast<double>(lua_tonumber(L, index)));
     case LUA_TSTRING: {
         std::size_t n = 0;
-        const char* s = lua_tolstring(_L, index, &n);
+        const char* s = lua_tolstring(L, index, &n);
         return ScriptValue(std::string(s, n));
     }
     case LUA_TTABLE:
-        return ScriptValue(MakeTable(index));
+        return ScriptValue(MakeTable(L, index));
     case LUA_TFUNCTION:
-        return ScriptValue(MakeFunction(index));
+        return ScriptValue(MakeFunction(L, index));
     case LUA_TUSERDATA:
-        if (detail::ObjectBox* b = detail::ToObjectBox(_L, index)) return ScriptValue(b->ref.Get());
+        if (detail::ObjectBox* b = detail::ToObjectBox(L, index)) return ScriptValue(b->ref.Get());
         return {};
     default:
         return {};
     }
 }
 
-void LuaRuntime::PushValue(const ScriptValue& v) {
+void LuaRuntime::PushValue(lua_State* L, const ScriptValue& v) {
     using T = ScriptValue::Type;
     switch (v.GetType()) {
     case T::Nil:
-        lua_pushnil(_L);
+        lua_pushnil(L);
         break;
     case T::Bool:
-        lua_pushboolean(_L, v.AsBool() ? 1 : 0);
+        lua_pushboolean(L, v.AsBool() ? 1 : 0);
         break;
     case T::Int:
-        lua_pushinteger(_L, static_cast<lua_Integer>(v.AsInt()));
+        lua_pushinteger(L, static_cast<lua_Integer>(v.AsInt()));
         break;
     case T::Number:
-        lua_pushnumber(_L, static_cast<lua_Number>(v.AsNumber()));
+        lua_pushnumber(L, static_cast<lua_Number>(v.AsNumber()));
         break;
     case T::String:
-        lua_pushlstring(_L, v.AsString().data(), v.AsString().size());
+        lua_pushlstring(L, v.AsString().data(), v.AsString().size());
         break;
     case T::Object:
-        _classes->PushObject(v.AsObject(), nullptr);
+        _classes->PushObject(L, v.AsObject(), nullptr);
         break;
     case T::Table:
     case T::Function: {
         const detail::RefPtr* h = v.Handle();
-        if (h && *h && (*h)->runtimeId == _id) PushRef((*h)->ref);
-        else lua_pushnil(_L);
+        if (h && *h && (*h)->runtimeId == _id) lua_rawgeti(L, LUA_REGISTRYINDEX, (*h)->ref);
+        else lua_pushnil(L);
         break;
     }
     }

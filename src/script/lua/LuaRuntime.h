@@ -60,7 +60,8 @@ public:
     // Loader used by runtimes created after this call (and by this runtime via SetModuleLoader).
     static void SetDefaultModuleLoader(ModuleLoader loader);
     // `require(name)` asks this loader (after package.preload) with the name exactly as written;
-    // the chunk is compiled with the name "@" + name.
+    // the chunk is compiled with the name "@" + name. Nothing else is searched: no file on disk
+    // and no C library, whatever package.path and package.cpath say.
     void SetModuleLoader(ModuleLoader loader);
 
     // Compiles a chunk and pushes it; false (nothing pushed, error logged) on a compile error.
@@ -72,19 +73,26 @@ public:
     // Load + PCall; the chunk's first result.
     ScriptResult DoChunk(std::string_view bytes, const std::string& chunkName);
 
-    // Registry references.
-    int Ref(int index);
+    // Registry references. Each stack operation has a form on the state's main thread and one
+    // on a thread (coroutine) L of this state: bound functions called inside a coroutine must
+    // read and push on that coroutine's stack.
+    int Ref(int index) { return Ref(_L, index); }
+    int Ref(lua_State* L, int index);
     void Unref(int ref);
     void PushRef(int ref) const { lua_rawgeti(_L, LUA_REGISTRYINDEX, ref); }
     // Handles on the value at `index` (invalid handles when it is not a table / function).
-    ScriptTable MakeTable(int index);
-    ScriptFunction MakeFunction(int index);
+    ScriptTable MakeTable(int index) { return MakeTable(_L, index); }
+    ScriptTable MakeTable(lua_State* L, int index);
+    ScriptFunction MakeFunction(int index) { return MakeFunction(_L, index); }
+    ScriptFunction MakeFunction(lua_State* L, int index);
     ScriptTable GetGlobalTable(const std::string& name);
     ScriptFunction GetGlobalFunction(const std::string& name);
 
-    ScriptValue ToValue(int index);
+    ScriptValue ToValue(int index) { return ToValue(_L, index); }
+    ScriptValue ToValue(lua_State* L, int index);
     // Pushes a value; objects go through the class registry, handles of another runtime as nil.
-    void PushValue(const ScriptValue& value);
+    void PushValue(const ScriptValue& value) { PushValue(_L, value); }
+    void PushValue(lua_State* L, const ScriptValue& value);
 
     // Bytes the Lua heap holds now.
     std::size_t HeapBytes() const;

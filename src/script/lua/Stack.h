@@ -9,7 +9,8 @@
 // as null) or a T; `T&` takes a live T only. Value types arrive by copy, or by reference into
 // the userdata for a non-const `V&` (how value-type methods mutate their self).
 //
-// PushOne / PushResult push C++ values; a std::tuple result pushes several values.
+// PushOne / PushResult push C++ values; a std::tuple result pushes several values. A
+// std::shared_ptr of an object pushes a handle that holds a share of it (see ClassRegistry).
 //
 // Threading: main thread only. Nothing here raises a Lua error: Lua errors are raised by the
 // binding only after every C++ frame has unwound (see RaisePending).
@@ -187,7 +188,7 @@ struct Conv<ScriptTable> {
     static bool Is(lua_State* L, int i) { return IsNone(L, i) || lua_type(L, i) == LUA_TTABLE; }
     static ScriptTable Get(lua_State* L, int i) {
         if (!Is(L, i)) ThrowArgError(L, i, "table");
-        return IsNone(L, i) ? ScriptTable() : LuaRuntime::From(L).MakeTable(i);
+        return IsNone(L, i) ? ScriptTable() : LuaRuntime::From(L).MakeTable(L, i);
     }
 };
 
@@ -198,7 +199,7 @@ struct Conv<ScriptFunction> {
     static bool Is(lua_State* L, int i) { return IsNone(L, i) || lua_type(L, i) == LUA_TFUNCTION; }
     static ScriptFunction Get(lua_State* L, int i) {
         if (!Is(L, i)) ThrowArgError(L, i, "function");
-        return IsNone(L, i) ? ScriptFunction() : LuaRuntime::From(L).MakeFunction(i);
+        return IsNone(L, i) ? ScriptFunction() : LuaRuntime::From(L).MakeFunction(L, i);
     }
 };
 
@@ -207,7 +208,7 @@ struct Conv<ScriptValue> {
     using Type = ScriptValue;
     static constexpr bool kOptional = true;
     static bool Is(lua_State*, int) { return true; }
-    static ScriptValue Get(lua_State* L, int i) { return LuaRuntime::From(L).ToValue(i); }
+    static ScriptValue Get(lua_State* L, int i) { return LuaRuntime::From(L).ToValue(L, i); }
 };
 
 template <class T>
@@ -275,7 +276,7 @@ void PushValueType(lua_State* L, const V& v) {
 template <class T>
 void PushObjectOf(lua_State* L, T* o, bool owned = false) {
     ClassRegistry& reg = LuaRuntime::From(L).Classes();
-    reg.PushObject(o, reg.Find(TypeIdOf<std::remove_cv_t<T>>()), owned);
+    reg.PushObject(L, o, reg.Find(TypeIdOf<std::remove_cv_t<T>>()), owned);
 }
 
 template <class X>
@@ -299,6 +300,11 @@ template <class X>
 struct IsUniquePtr : std::false_type {};
 template <class E>
 struct IsUniquePtr<std::unique_ptr<E>> : std::true_type {};
+
+template <class X>
+struct IsSharedPtr : std::false_type {};
+template <class E>
+struct IsSharedPtr<std::shared_ptr<E>> : std::true_type {};
 
 template <class X>
 struct IsObjectRef : std::false_type {};
@@ -327,15 +333,18 @@ void PushOne(lua_State* L, X&& x) {
         PushObjectOf(L, &x);
     } else if constexpr (IsObjectRef<D>::value) {
         PushObjectOf(L, x.Get());
+    } else if constexpr (IsSharedPtr<D>::value) {
+        ClassRegistry& reg = LuaRuntime::From(L).Classes();
+        reg.PushShared(L, x, reg.Find(TypeIdOf<std::remove_cv_t<typename D::element_type>>()));  // held while scripts hold it
     } else if constexpr (IsUniquePtr<D>::value) {
         PushObjectOf(L, x.get(), true);
         if (x) static_cast<void>(x.release());  // the userdata owns it now
     } else if constexpr (ValueType<D>) {
         PushValueType<D>(L, x);
     } else if constexpr (std::is_same_v<D, ScriptValue>) {
-        LuaRuntime::From(L).PushValue(x);
+        LuaRuntime::From(L).PushValue(L, x);
     } else if constexpr (std::is_same_v<D, ScriptTable> || std::is_same_v<D, ScriptFunction>) {
-        LuaRuntime::From(L).PushValue(ScriptValue(x));
+        LuaRuntime::From(L).PushValue(L, ScriptValue(x));
     } else if constexpr (IsOptional<D>::value) {
         if (x) PushOne(L, *x);
         else lua_pushnil(L);

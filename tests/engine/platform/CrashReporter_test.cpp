@@ -109,6 +109,35 @@ TEST_F(CrashReporterTest, UncaughtExceptionIsReportedOnceWithItsMessage) {
     EXPECT_NE(report.find("reason: uncaught exception\ndetail: boom from a worker\n"), std::string::npos) << report;
 }
 
+TEST_F(CrashReporterTest, AReportNamesTheUserSetBeforeOrAfterInit) {
+    struct Case {
+        const char* name;
+        bool beforeInit;
+        const char* id;
+        const char* line;  // the report's user line; null: none
+    } cases[] = {
+        {"after Init", false, "1024", "\nuser: 1024\n"},
+        {"before Init", true, "42", "\nuser: 42\n"},
+        {"control characters are dropped", false, "7\n8\x01" "9", "\nuser: 789\n"},
+        {"none", false, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files::DeleteDirectory(tmp.Path("crashes"));
+        EXPECT_EXIT(
+            {
+                if (c.beforeInit) CrashReporter::SetUserId(c.id);
+                CrashReporter::Init(kAppId);
+                if (!c.beforeInit) CrashReporter::SetUserId(c.id);
+                std::abort();
+            },
+            ::testing::KilledBySignal(SIGABRT), "report written to");
+        std::string report = OnlyReport();
+        if (c.line) EXPECT_NE(report.find(c.line), std::string::npos) << report;
+        else EXPECT_EQ(report.find("user:"), std::string::npos) << report;
+    }
+}
+
 TEST_F(CrashReporterTest, WithoutInitNothingIsWritten) {
     EXPECT_EXIT(std::abort(), ::testing::KilledBySignal(SIGABRT), "");
     EXPECT_FALSE(Files::DirectoryExists(tmp.Path("crashes")));

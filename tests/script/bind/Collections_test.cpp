@@ -87,6 +87,27 @@ TEST_F(CollectionsTest, StringCountsUtf16Units) {
     EXPECT_NE(Run("String.Format('{1}', 'only one')").find("no argument"), std::string::npos);
 }
 
+// String compares by content, like the immutable strings it stands for; nil stands for null
+// where the operation takes one.
+TEST_F(CollectionsTest, StringComparesByContentAndTakesNilAsNull) {
+    Check({
+        {"a, b, c = String('abc'), String('abc'), String('abd')", "a == b and not (a ~= b) and not rawequal(a, b)", "true"},
+        {"", "a ~= c and not (a == c)", "true"},
+        {"", "a < c and a <= b and c > a and b >= a and not (c < a) and not (a < b)", "true"},
+        {"", "a < 'abd' and 'abb' < a and a <= 'abc' and 'abc' <= a", "true"},
+        {"", "a == 'abc'", "false"},  // Lua compares a String and a Lua string as different types
+        {"", "a == GameObject('x')", "false"},
+        {"", "a:Equals('abc') and a:Equals(b) and not a:Equals(nil)", "true"},
+        {"", "a:CompareTo(c) .. a:CompareTo('abc') .. a:CompareTo(nil)", "-101"},
+        {"", "String.Compare(nil, 'a') .. String.Compare(nil, nil) .. String.CompareOrdinal('a', nil)", "-101"},
+        {"", "String.Join(nil, {'x', 'y'})", "xy"},
+        {"", "String('a-b-c'):Replace('-', nil)", "abc"},
+        {"", "table.concat(String('a b\tc'):Split(nil), '|')", "a|b|c"},
+    });
+    EXPECT_NE(Run("String('abc'):Contains(nil)").find("string expected"), std::string::npos)
+        << "members that refuse null keep refusing nil";
+}
+
 TEST_F(CollectionsTest, IndexersReadAndWrite) {
     Check({
         {"l = ListInt({4, 5, 6}); l[0] = 40; l[2] = l[1] + 1", "table.concat(l:ToArray(), ',')", "40,5,6"},

@@ -79,5 +79,30 @@ TEST_F(DownloadedAssetsTest, ImagesAndSoundsTakeWhatTheWebHelperHandedOut) {
     EXPECT_EQ(log.ErrorCount(), 0) << log.Dump();
 }
 
+// Nothing keeps a download but its holders: once no script handle and no component refers to a
+// texture or clip any more, it is gone.
+TEST_F(DownloadedAssetsTest, ADownloadLivesAsLongAsAScriptOrAComponentHoldsIt) {
+    ASSERT_EQ(Run("HttpHelper.GetTexture('" + Url("/pic.png") + "', false, function(t) tex = t end)\n"
+                  "HttpHelper.GetTexture('" + Url("/pic.png") + "', false, function(t) spare = t end)\n"
+                  "HttpHelper.GetAudioClip('" + Url("/tone.wav") + "', 20, function(c) clip = c end)"),
+              "");
+    ASSERT_TRUE(engine->RunUntil([&] { return Eval("tex ~= nil and spare ~= nil and clip ~= nil").AsBool(); }, 10))
+        << log.Dump();
+    engine::ObjectRef<engine::Object> tex(Eval("tex").AsObject()), spare(Eval("spare").AsObject()),
+        clip(Eval("clip").AsObject());
+    ASSERT_TRUE(tex && spare && clip);
+    const std::string collect = "collectgarbage() collectgarbage()";
+    ASSERT_EQ(Run("image = GameObject('picture'):AddComponent(RawImage); image.texture = tex\n"
+                  "source = GameObject('sound'):AddComponent(AudioSource); source.clip = clip\n"
+                  "tex, clip, spare = nil, nil, nil " + collect),
+              "");
+    EXPECT_TRUE(tex && clip) << "the image and the source still hold them";
+    EXPECT_FALSE(spare) << "a download nobody refers to is released";
+    ASSERT_EQ(Run("image.texture = nil; source.clip = nil " + collect), "");
+    EXPECT_FALSE(tex);
+    EXPECT_FALSE(clip);
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Dump();
+}
+
 }  // namespace
 }  // namespace gh::test

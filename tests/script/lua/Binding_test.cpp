@@ -126,6 +126,28 @@ TEST_F(BindingTest, CallbackErrorsReachTheCallerAsScriptError) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// A coroutine has a stack of its own: what bound calls made inside one read and push must be on
+// that stack, objects, tables, functions and values alike.
+TEST_F(BindingTest, CallsInsideACoroutineUseItsStack) {
+    ASSERT_EQ(Run(R"(
+        co = coroutine.wrap(function(seed)
+            local made = Shape('in a coroutine')
+            made:Link(s)
+            s:SetCallback(function(n) return n + seed end)
+            coroutine.yield(made.label, made.linked == s, made:Offset(Vector3(seed, 0, 0)).x)
+            s.label = {}  -- a wrong type still raises, on this stack
+        end)
+        a, b, c = co(4))"),
+              "");
+    EXPECT_EQ(Eval("a").AsString(), "in a coroutine");
+    EXPECT_TRUE(Eval("b").AsBool());
+    EXPECT_EQ(Eval("c").AsNumber(), 5.0);
+    S().Fire(1);
+    EXPECT_EQ(S().result, 5);
+    EXPECT_NE(Run("co()").find("string expected"), std::string::npos);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST(CallbackAdapter, InvalidOnceItsRuntimeIsClosed) {
     LogCapture log;
     Shape host;

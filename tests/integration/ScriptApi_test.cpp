@@ -1,0 +1,86 @@
+// The script API package (tests/scriptapi): the demo's content with scripts of its own that call
+// every member of every class of the game's list, built with gamepack and run by gamehost on the
+// virtual clock, through the launcher, the loader and the registration a game goes through. Its
+// scripts report each member that fails by name.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include "PackageBuilder.h"
+#include "Publisher.h"
+#include "boot/AllTypes.h"
+#include "integration/StartUpSupport.h"
+#include "support/TempDir.h"
+
+namespace gh::test {
+namespace {
+
+const std::string kPackageSources = std::string(GH_SOURCE_DIR) + "/tests/scriptapi";
+
+// A listening TCP socket on 127.0.0.1: the kernel completes connections to it, which is all
+// the package's ClientSocket needs.
+class Listener {
+public:
+    Listener() {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(_fd, 8) != 0 ||
+            ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        _port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(_fd); }
+    int Port() const { return _port; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
+
+// The lines of `out` that start with `prefix`.
+std::string LinesStartingWith(const std::string& out, const std::string& prefix) {
+    std::istringstream in(out);
+    std::string lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) lines += line + "\n";
+    return lines;
+}
+
+TEST(ScriptApi, EveryMemberOfTheGameListAnswersFromAScript) {
+    TempDir tmp{"scriptapi"};
+    // The update server holds the package's own resource version: the check finds nothing new.
+    HoldingServer server(tmp.Path("server"));
+    Listener listener;
+    host::RegisterAllTypes();
+    const std::string src = DemoSources(tmp.path(), "src", server.BaseUrl(), {kPackageSources}, true);
+    gamepack::PackageBuilder::Build(src, tmp.Path("package"), {});
+    gamepack::Publisher::Publish(tmp.Path("package"), tmp.Path("server"), "pc");
+
+    // Frames run as fast as they can, so waits for the network may take many game seconds: the
+    // game-time limit is far off, and the process's wall-clock limit below guards the run.
+    HostProcess host({"--package", tmp.Path("package"), "--data", tmp.Path("data"), "--virtual-time", "--seconds",
+                      "100000", "--channel", kPackageSources + "/channel-sim.json", "--pref",
+                      "ScriptApiPort=" + std::to_string(listener.Port()), "--pref", "ScriptApiHttp=" + server.BaseUrl()});
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    const std::string out = host.Output();
+    const std::string done = LinesStartingWith(out, "SCRIPTAPI DONE");
+    ASSERT_FALSE(done.empty()) << "the package's scripts did not finish:\n" << out;
+    EXPECT_NE(done.find(" failed=0 "), std::string::npos)
+        << done << LinesStartingWith(out, "SCRIPTAPI FAIL");
+    // Only the check that needs the package layer table ("Hide") may be left out.
+    std::istringstream skipped(LinesStartingWith(out, "SCRIPTAPI SKIP"));
+    for (std::string line; std::getline(skipped, line);)
+        EXPECT_NE(line.find("layer Hide"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace gh::test
