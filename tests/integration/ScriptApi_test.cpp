@@ -76,10 +76,7 @@ TEST(ScriptApi, EveryMemberOfTheGameListAnswersFromAScript) {
     ASSERT_FALSE(done.empty()) << "the package's scripts did not finish:\n" << out;
     EXPECT_NE(done.find(" failed=0 "), std::string::npos)
         << done << LinesStartingWith(out, "SCRIPTAPI FAIL");
-    // Only the check that needs the package layer table ("Hide") may be left out.
-    std::istringstream skipped(LinesStartingWith(out, "SCRIPTAPI SKIP"));
-    for (std::string line; std::getline(skipped, line);)
-        EXPECT_NE(line.find("layer Hide"), std::string::npos) << line;
+    EXPECT_EQ(LinesStartingWith(out, "SCRIPTAPI SKIP"), "");
 }
 
 }  // namespace

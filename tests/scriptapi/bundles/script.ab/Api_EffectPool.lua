@@ -21,10 +21,10 @@ return {
         end,
     },
     checks = {
-        -- Needs the package to declare the layer "Hide" (the package layer table): then an
-        -- effect taken back must be on it, still active, with no parent.
+        -- The package declares the layer "Hide" in its layer table: an effect taken back must be
+        -- on it, still active, with no parent.
         ["puts an effect it takes back on the layer Hide"] = function(C)
-            if LayerMask.NameToLayer("Hide") < 0 then api.Skip("the package declares no layer Hide") end
+            api.True(LayerMask.NameToLayer("Hide") >= 0, "the package's layer table names Hide")
             local p = C.Create()
             local fx = p:PlayAutoDestroy("eff_lobby_spark")
             api.Wait(2)
