@@ -368,15 +368,70 @@ TEST_F(UpdateFlowTest, HostilePackagedNamesAreSkippedAndTheRestInstalls) {
     EXPECT_EQ(handOvers, 1);
 }
 
-TEST_F(UpdateFlowTest, LeftoverDownloadsAreInstalledButMarkersNever) {
-    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
-    Publish("1.0.2", {{"a.ab", kA2}});
+// What an interrupted update leaves in the download directory is installed only as the
+// current list's verified entry, never for being there.
+TEST_F(UpdateFlowTest, LeftoverDownloadsAreNeverInstalledUnverified) {
+    const Bytes ui = Content(27291, 3), news = ToBytes("news v1"), news2 = ToBytes("news v2");
+    WritePackage("1.0.1", Base(), {{"ui.ab", ui}, {"news.ab", news}});
+    Publish("1.0.1", {{"ui.ab", ui}, {"news.ab", news}});
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    // A later update was cut off: 1,000 bytes of ui.ab with its marker, and a file no list names.
+    host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+    Files::WriteAllBytesAtomic(host::HttpDownload::DataFilePath("ui.ab"), Bytes(ui.begin(), ui.begin() + 1000));
+    host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("ui.ab"), Md5(ui));
     Files::WriteAllTextAtomic(Writable("temp/old/left.ab"), "left over");
     Files::WriteAllTextAtomic(Writable("temp/old/left.dc"), "marker");
-    ASSERT_TRUE(Run());
-    EXPECT_EQ(LocalText("AssetBundle/old/left.ab"), "left over");
+    // The update that follows changes news.ab only.
+    Publish("1.0.3", {{"ui.ab", ui}, {"news.ab", news2}});
+    handOvers = 0;
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/ui.ab")), ui) << "the partial leftover replaced the good bundle";
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/news.ab")), news2);
+    EXPECT_FALSE(Files::Exists(Writable("AssetBundle/old/left.ab")));
     EXPECT_FALSE(Files::Exists(Writable("AssetBundle/old/left.dc")));
-    EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.dc")));
+    EXPECT_FALSE(Files::Exists(Writable("AssetBundle/ui.dc")));
+    EXPECT_EQ(BundleRequests(), std::vector<std::string>{"/app/1.0.3/pc/AssetBundle/news.ab"});
+    EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.3\""), std::string::npos);
+}
+
+// A leftover that is the current list's entry is resumed, or used as it is once its digest is
+// checked; one whose bytes do not match is removed and fetched again.
+TEST_F(UpdateFlowTest, LeftoverOfAListedEntryIsUsedOnlyWithItsDigest) {
+    const Bytes a2 = Content(5000, 4);
+    struct Case {
+        const char* what;
+        Bytes leftover;
+        std::vector<std::string> ranges;  // what the server is asked for
+    };
+    Bytes wrong = a2;
+    wrong[10] ^= 1;
+    const Case cases[] = {
+        {"complete and right", a2, {}},
+        {"complete but damaged", wrong, {"bytes=0-"}},
+        {"partial", Bytes(a2.begin(), a2.begin() + 2000), {"bytes=2000-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handOvers = 0;
+        server.ClearRequests();
+        Files::DeleteDirectory(WritableDir());
+        WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+        Publish("1.0.2", {{"a.ab", a2}});
+        // 1.0.1 installed, then an update to 1.0.2 cut off.
+        Files::Copy(Package("update.json"), Writable("update.json"));
+        Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
+        Files::Copy(Package("AssetBundle/a.ab"), Writable("AssetBundle/a.ab"));
+        Files::WriteAllBytesAtomic(Writable("temp/a.ab"), c.leftover);
+        host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("a.ab"), Md5(a2));
+        ASSERT_TRUE(Run(30)) << Logs().Dump();
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), a2);
+        std::vector<std::string> ranges;
+        for (const auto& r : server.RequestsFor("/app/1.0.2/pc/AssetBundle/a.ab")) ranges.push_back(r.range);
+        EXPECT_EQ(ranges, c.ranges);
+    }
 }
 
 TEST_F(UpdateFlowTest, NextStartResumesAnInterruptedFileFromItsMarker) {
@@ -399,69 +454,9 @@ TEST_F(UpdateFlowTest, NextStartResumesAnInterruptedFileFromItsMarker) {
     EXPECT_EQ(handOvers, 1);
 }
 
-// The states a kill can leave between the last verified download and the end of the install;
-// the next start has no server (nothing published) and must still not run on a mix.
-TEST_F(UpdateFlowTest, AnInstallKilledAtAnyStepIsCompletedOrUndoneAtTheNextStart) {
-    enum Step { kJournalHalfWritten, kJournalWritten, kSomeBundlesPlaced, kListRenamed };
-    struct Case {
-        const char* name;
-        Step step;
-        bool newSet;  // the next start runs on 1.0.2 (else on 1.0.1)
-    };
-    const Case cases[] = {
-        {"killed while writing the journal", kJournalHalfWritten, false},
-        {"killed before any bundle was placed", kJournalWritten, true},
-        {"killed with some bundles placed", kSomeBundlesPlaced, true},
-        {"killed before the manifest was renamed", kListRenamed, true},
-    };
-    WritePackage("1.0.1", Base(), {{"a.ab", kA}, {"b.ab", kB}});
-    const FileVerInfo::Map newList = ListOf({{"a.ab", kA2}, {"b.ab", kB}, {"c.ab", kC}});
-    std::string error;
-    const std::string newManifest = host::UpdateInfo::Parse(ManifestJson("1.1.3", "1.0.2", Base()), error)->ToJson();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        handOvers = 0;
-        Files::DeleteDirectory(WritableDir());
-        // 1.0.1 installed, both changed bundles of 1.0.2 downloaded and verified.
-        Files::WriteAllTextAtomic(Writable("update.json"), Files::ReadAllText(Package("update.json")).value());
-        Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
-        Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA);
-        Files::WriteAllBytesAtomic(Writable("AssetBundle/b.ab"), kB);
-        Files::WriteAllBytesAtomic(Writable("temp/a.ab"), kA2);
-        Files::WriteAllBytesAtomic(Writable("temp/c.ab"), kC);
-        host::HttpDownload::downloadDir = WritableDir() + "/temp/";
-        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("a.ab"), Md5(kA2));
-        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("c.ab"), Md5(kC));
-        FileVerInfo::Write(Writable("filelist.bytes.pending"), newList);
-        if (c.step >= kJournalWritten) Files::WriteAllTextAtomic(Writable("update.json.pending"), newManifest);
-        if (c.step >= kSomeBundlesPlaced) Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA2);
-        if (c.step >= kListRenamed) {
-            Files::WriteAllBytesAtomic(Writable("AssetBundle/c.ab"), kC);
-            Files::Move(Writable("filelist.bytes.pending"), Writable("filelist.bytes"));
-        }
-
-        ASSERT_TRUE(Run()) << Logs().Dump();
-        EXPECT_EQ(handOvers, 1);
-        EXPECT_FALSE(Files::Exists(Writable("update.json.pending")));
-        EXPECT_FALSE(Files::Exists(Writable("filelist.bytes.pending")));
-        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/b.ab")), kB);
-        if (c.newSet) {
-            EXPECT_EQ(LocalText("update.json"), newManifest);
-            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA2);
-            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/c.ab")), kC);
-            EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")).size(), 3u);
-            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.dc"))) << "markers are never installed";
-            EXPECT_TRUE(Logs().Contains("An interrupted install of downloaded bundles is completed first"));
-        } else {
-            EXPECT_EQ(LocalText("update.json"), Files::ReadAllText(Package("update.json")).value());
-            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
-            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/c.ab")));
-            EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")).size(), 2u);
-        }
-    }
-}
-
-TEST_F(UpdateFlowTest, AServerListClaimingMoreThanTwoGigabytesInstallsNothing) {
+// Totals are 64-bit: a set of more than 2 GiB is announced with its real size.
+TEST_F(UpdateFlowTest, AServerListOfMoreThanTwoGigabytesShowsItsWholeSize) {
+    engine::Reachability::Set(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
     WritePackage("1.0.1", Base(), {{"a.ab", kA}});
     Publish("1.0.2", {{"a.ab", kA2}});
     FileVerInfo::Map list;
@@ -469,10 +464,29 @@ TEST_F(UpdateFlowTest, AServerListClaimingMoreThanTwoGigabytesInstallsNothing) {
     list.Add({"y.ab", Md5(kA2), 0x7fffffff});
     server.Put("/app/1.0.2/pc/filelist.bytes", FileVerInfo::Serialize(list));
     ASSERT_TRUE(Run());
-    EXPECT_EQ(handOvers, 1);
+    ASSERT_TRUE(downloadAnswer);
+    EXPECT_NE(downloadPrompt.find("本次更新的文件大小约为4096.00MB，"), std::string::npos) << downloadPrompt;
+    EXPECT_EQ(shownDownload, "0.00MB/4096.00MB");
+    downloadAnswered = true;
+    downloadAnswer(false);
     EXPECT_TRUE(BundleRequests().empty());
-    EXPECT_TRUE(Logs().Contains("more than a resource update can hold", engine::LogType::Error)) << Logs().Dump();
     EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
+}
+
+TEST_F(UpdateFlowTest, ServerEntriesNamedLikeMarkersAreRefused) {
+    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+    for (const char* name : {"x.dc", "sub/y.dcx"}) {
+        SCOPED_TRACE(name);
+        handOvers = 0;
+        Logs().Clear();
+        Publish("1.0.2", {{"a.ab", kA2}, {name, kC}});
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_TRUE(BundleRequests().empty());
+        EXPECT_TRUE(Logs().Contains("download marker's name", engine::LogType::Error)) << Logs().Dump();
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
+        EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.1\""), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void FaultServer::_Handle(const httplib::Request& req, httplib::Response& res) {
     // Ranges are answered here, never re-applied by the library.
     const_cast<httplib::Request&>(req).ranges.clear();
     Bytes body;
-    std::size_t offset = 0, cutAt = 0;
+    std::size_t offset = 0, cutAt = 0, longBody = 0;
     bool cut = false, ranged = false;
     std::size_t total = 0;
     {
@@ -107,6 +107,7 @@ void FaultServer::_Handle(const httplib::Request& req, httplib::Response& res) {
             return;
         }
         total = f.content.size();
+        longBody = f.fault.longBody;
         if (!f.fault.ignoreRange && range.rfind("bytes=", 0) == 0) {
             offset = std::stoull(range.substr(6));
             ranged = true;
@@ -131,11 +132,20 @@ void FaultServer::_Handle(const httplib::Request& req, httplib::Response& res) {
         res.set_header("Content-Range", fmt::format("bytes {}-{}/{}", offset, total == 0 ? 0 : total - 1, total));
     }
     auto shared = std::make_shared<Bytes>(std::move(body));
-    const std::size_t limit = cut ? std::min(cutAt, shared->size()) : shared->size();
-    res.set_content_provider(shared->size(), "application/octet-stream",
-                             [shared, limit](std::size_t at, std::size_t want, httplib::DataSink& sink) {
+    const std::size_t length = std::max(shared->size(), longBody > offset ? longBody - offset : 0);
+    const std::size_t limit = cut ? std::min(cutAt, length) : length;
+    auto sent = _sent;
+    res.set_content_provider(length, "application/octet-stream",
+                             [shared, limit, sent](std::size_t at, std::size_t want, httplib::DataSink& sink) {
                                  if (at >= limit) return false;  // drops the connection mid-body
                                  std::size_t n = std::min({want, limit - at, std::size_t(16384)});
+                                 if (at >= shared->size()) {
+                                     static const std::vector<char> junk(16384, 'j');
+                                     *sent += n;
+                                     return sink.write(junk.data(), n);
+                                 }
+                                 n = std::min(n, shared->size() - at);
+                                 *sent += n;
                                  return sink.write(reinterpret_cast<const char*>(shared->data() + at), n);
                              });
 }
