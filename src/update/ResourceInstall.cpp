@@ -195,7 +195,7 @@ bool ResourceInstall::_Rollback(const FileVerInfo::Map& bundles) {
         if (was && is && was->device == is->device && was->inode == is->inode) continue;
         if (was) {
             if (!Files::Move(old, dest)) ok = Failed("putting back " + dest);
-        } else if (!Files::Delete(dest)) {
+        } else if (Files::Exists(dest) && !Files::Delete(dest)) {
             ok = Failed("removing " + dest);
         }
         dirs.insert(Files::GetDirectoryName(dest));

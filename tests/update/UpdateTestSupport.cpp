@@ -39,6 +39,7 @@ Bytes Content(std::size_t n, unsigned seed) {
 
 FaultServer::FaultServer() {
     _server.set_keep_alive_max_count(1);
+    _server.set_tcp_nodelay(true);  // no 40 ms wait for a delayed ACK between head and body
     _server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { _Handle(req, res); });
     _port = _server.bind_to_any_port("127.0.0.1");
     if (_port <= 0) throw std::runtime_error("fault server could not bind 127.0.0.1");
@@ -214,6 +215,12 @@ bool UpdateFixture::Pump(const std::function<bool()>& pred, double seconds) {
         _engine->Frame();
     }
     return true;
+}
+
+void UpdateFixture::RestartEngine() {
+    _engine.reset();
+    host::HttpDownload::httpObject = nullptr;
+    _engine = std::make_unique<engine::Engine>();
 }
 
 host::FileVerInfo::Map ListOf(const std::vector<std::pair<std::string, Bytes>>& files) {

@@ -106,6 +106,9 @@ public:
 
     // Frames until pred() or `seconds` of real time; returns pred().
     bool Pump(const std::function<bool()>& pred, double seconds = 20);
+    // A fresh engine, as a new start of the app sees it: everything of the old one (screens,
+    // downloads in flight) is gone; the directories stay.
+    void RestartEngine();
 
 private:
     gh::test::LogCapture _logs;
