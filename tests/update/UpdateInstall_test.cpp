@@ -454,6 +454,94 @@ TEST_F(UpdateFlowTest, NextStartResumesAnInterruptedFileFromItsMarker) {
     EXPECT_EQ(handOvers, 1);
 }
 
+// A bundle that cannot be written keeps the old record: the list still asks for it, the
+// version is not raised, the error names the file and the OS error; the next start repairs it.
+TEST_F(UpdateFlowTest, ABundleThatCannotBeWrittenKeepsTheOldRecordUntilTheNextStartRepairsIt) {
+    const Bytes news2 = ToBytes("news of 1.0.3");
+    struct Case {
+        const char* what;
+        bool firstInstall;
+    } cases[] = {{"package refresh", false}, {"first install", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handOvers = 0;
+        Logs().Clear();
+        Files::DeleteDirectory(WritableDir());
+        if (!c.firstInstall) {
+            WritePackage("1.0.2", Base(), {{"a.ab", kA}, {"news.ab", kB}});
+            Files::Copy(Package("update.json"), Writable("update.json"));
+            Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
+            Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA);
+            Files::WriteAllBytesAtomic(Writable("AssetBundle/news.ab"), kB);
+        }
+        const std::string oldList = Files::ReadAllText(Writable("filelist.bytes")).value_or("");
+        const std::string oldManifest = LocalText("update.json");
+        WritePackage("1.0.3", Base(), {{"a.ab", kA2}, {"news.ab", news2}});
+        Publish("1.0.3", {{"a.ab", kA2}, {"news.ab", news2}});
+        // news.ab cannot be written: a directory stands where its copy would go.
+        ASSERT_TRUE(Files::CreateDirectories(Writable("temp/news.ab/in-the-way")));
+        ASSERT_TRUE(Run()) << Logs().Dump();
+        EXPECT_TRUE(Logs().Contains("Installing the packaged bundle news.ab failed", engine::LogType::Error));
+        EXPECT_TRUE(Logs().Contains("Is a directory")) << Logs().Dump();
+        EXPECT_EQ(LocalText("update.json"), oldManifest) << "the version was raised over a failed install";
+        EXPECT_EQ(Files::ReadAllText(Writable("filelist.bytes")).value_or(""), oldList);
+        if (c.firstInstall) {
+            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.ab"))) << "the package's own bundles are used";
+            EXPECT_EQ(handOvers, 1);
+        } else {
+            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA) << "a mix of the two sets";
+            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/news.ab")), kB);
+            EXPECT_EQ(handOvers, 1);
+        }
+        // The next start, with the way clear, installs the package.
+        Files::DeleteDirectory(Writable("temp"));
+        handOvers = 0;
+        ASSERT_TRUE(Run()) << Logs().Dump();
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA2);
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/news.ab")), news2);
+        EXPECT_EQ(LocalText("update.json"), Files::ReadAllText(Package("update.json")));
+    }
+}
+
+// A server update whose second bundle cannot be put in place puts the first one back: the
+// scripts never start with the new data.ab beside the old script.ab.
+TEST_F(UpdateFlowTest, AFailedServerInstallPutsBackWhatItAlreadyReplaced) {
+    const Bytes data1 = ToBytes("data 1.0.1"), script1 = ToBytes("script 1.0.1");
+    const Bytes data2 = ToBytes("data 1.0.2"), script2 = ToBytes("script 1.0.2");
+    WritePackage("1.0.1", Base(), {{"data.ab", data1}, {"script.ab", script1}});
+    Publish("1.0.1", {{"data.ab", data1}, {"script.ab", script1}});
+    ASSERT_TRUE(Run());
+    handOvers = 0;
+    Publish("1.0.2", {{"data.ab", data2}, {"script.ab", script2}});
+    // script.ab cannot be replaced: a directory stands where it goes (its old copy moved aside).
+    ASSERT_TRUE(Files::Move(Writable("AssetBundle/script.ab"), Writable("script.ab.kept")));
+    ASSERT_TRUE(Files::CreateDirectories(Writable("AssetBundle/script.ab/in-the-way")));
+    host::UpdateDownload::handOver = [this, data1] {
+        ++handOvers;
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/data.ab")), data1) << "new data beside old scripts";
+    };
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_TRUE(Logs().Contains("Installing the downloaded bundles failed", engine::LogType::Error));
+    EXPECT_TRUE(Logs().Contains("old set and its record are back", engine::LogType::Error));
+    EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.1\""), std::string::npos);
+    EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")), ListOf({{"data.ab", data1}, {"script.ab", script1}}));
+    EXPECT_FALSE(Files::Exists(Writable("update.json.pending")));
+    // The next start, with the way clear, asks for both again: the verified downloads are still
+    // in the download directory and, their digests checked once more, are installed.
+    Files::DeleteDirectory(Writable("AssetBundle/script.ab"));
+    Files::Move(Writable("script.ab.kept"), Writable("AssetBundle/script.ab"));
+    host::UpdateDownload::handOver = [this] { ++handOvers; };
+    handOvers = 0;
+    server.ClearRequests();
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_TRUE(BundleRequests().empty());
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/data.ab")), data2);
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/script.ab")), script2);
+    EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.2\""), std::string::npos);
+}
+
 // Totals are 64-bit: a set of more than 2 GiB is announced with its real size.
 TEST_F(UpdateFlowTest, AServerListOfMoreThanTwoGigabytesShowsItsWholeSize) {
     engine::Reachability::Set(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
