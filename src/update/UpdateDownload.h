@@ -144,6 +144,8 @@ private:
     bool _Install(const FileVerInfo::Map& staged, std::optional<std::span<const std::uint8_t>> fileList,
                   std::string_view manifest, bool& broken);
     void _ShowRepair();
+    // The download text again, in place of a retry's wait.
+    void _EndRetryText();
     void Finish();
     static void _Quit();
 

@@ -320,6 +320,7 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
                 return;
             }
             me->_downloaded.Set(entry);
+            me->_EndRetryText();
             me->downloadCurrSize += entry.size;
             me->SetDownloadProgress(me->downloadCurrSize, me->downloadMaxSize);
             me->DownloadRes(serverFileListBuf, serverUpdateInfo);
@@ -327,10 +328,7 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
         [self](std::int64_t present) {
             UpdateDownload* me = self.Get();
             if (!me) return;
-            if (me->_retrying) {
-                me->_retrying = false;
-                me->_SetText(me->loadString, Strings::Current().downloadres);
-            }
+            me->_EndRetryText();
             me->SetDownloadProgress(present + me->downloadCurrSize, me->downloadMaxSize);
         },
         [self](double seconds, int) {
@@ -340,6 +338,12 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
             me->_SetText(me->loadString, ReplaceAll(Strings::Current().retryres, "{0}",
                                                     std::to_string(static_cast<int>(std::ceil(seconds)))));
         });
+}
+
+void UpdateDownload::_EndRetryText() {
+    if (!_retrying) return;
+    _retrying = false;
+    _SetText(loadString, Strings::Current().downloadres);
 }
 
 void UpdateDownload::InstallToLocal(const Bytes& serverFileListBuf, const UpdateInfo& serverUpdateInfo) {

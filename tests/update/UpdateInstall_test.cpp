@@ -59,6 +59,8 @@ protected:
         if (UpdateDownload* u = screen.Get()) {
             shownPercent = u->percent->GetText();
             shownDownload = u->downloadString->GetText();
+            if (shownSteps.empty() || shownSteps.back() != u->loadString->GetText())
+                shownSteps.push_back(u->loadString->GetText());
         }
         return handOvers > 0 || Engine().IsQuitRequested() || (appOk && !appAnswered) ||
                (downloadAnswer && !downloadAnswered);
@@ -74,6 +76,7 @@ protected:
     FaultServer server;
     engine::ObjectRef<UpdateDownload> screen;
     std::string shownPercent, shownDownload;
+    std::vector<std::string> shownSteps;  // the step texts in the order they were shown
     int handOvers = 0;
     std::string appPrompt, downloadPrompt;
     std::function<void()> appOk;
@@ -540,6 +543,23 @@ TEST_F(UpdateFlowTest, AFailedServerInstallPutsBackWhatItAlreadyReplaced) {
     EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/data.ab")), data2);
     EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/script.ab")), script2);
     EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.2\""), std::string::npos);
+}
+
+TEST_F(UpdateFlowTest, TheScreenShowsADownloadWaitingToBeTriedAgain) {
+    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+    Publish("1.0.2", {{"a.ab", kA2}});
+    server.Put("/app/1.0.2/pc/AssetBundle/a.ab", kA2, Fault{.failFirst = 2});
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_EQ(handOvers, 1);
+    const auto at = std::find(shownSteps.begin(), shownSteps.end(), "正在下载游戏资源包");
+    ASSERT_NE(at, shownSteps.end());
+    // Each failure shows its wait (1 s, then up to 2 s), and the download text comes back.
+    const std::vector<std::string> after(at, shownSteps.end());
+    ASSERT_GE(after.size(), 5u) << ::testing::PrintToString(after);
+    EXPECT_EQ(after[1], "下载失败，1秒后重试");
+    EXPECT_EQ(after[2], "正在下载游戏资源包");
+    EXPECT_TRUE(after[3] == "下载失败，1秒后重试" || after[3] == "下载失败，2秒后重试") << after[3];
+    EXPECT_EQ(after[4], "正在下载游戏资源包");
 }
 
 // Totals are 64-bit: a set of more than 2 GiB is announced with its real size.
