@@ -89,8 +89,10 @@ bool ResourceInstall::Begin(const FileVerInfo::Map& bundles, std::optional<std::
     if (!Files::WriteAllBytesAtomic(SetPath(), set)) return abandon("writing " + SetPath());
     if (fileList) {
         if (!Files::WriteAllBytesAtomic(ListPath(), *fileList)) return abandon("writing " + ListPath());
+        // The old list is kept to be put back should the new one be renamed in and the manifest
+        // then fail; an empty file says there was none.
         const std::string list = Paths::WritableFile(kFileList);
-        if (Files::Exists(list) && !LinkOrCopy(list, OldListPath()))
+        if (Files::Exists(list) ? !LinkOrCopy(list, OldListPath()) : !Files::WriteAllBytesAtomic(OldListPath(), {}))
             return abandon("keeping the old file list");
     }
     std::set<std::string> dirs;
@@ -201,9 +203,9 @@ bool ResourceInstall::_Rollback(const FileVerInfo::Map& bundles) {
         dirs.insert(Files::GetDirectoryName(dest));
     }
     // A file list already renamed in: the old one comes back (or none, if there was none).
-    if (!Files::Exists(ListPath()) && Files::Exists(SetPath()) && !bundles.empty()) {
+    if (_ListRenamed()) {
         const std::string list = Paths::WritableFile(kFileList);
-        if (Files::Exists(OldListPath()) ? !Files::Move(OldListPath(), list) : !Files::Delete(list))
+        if (Files::FileLength(OldListPath()) > 0 ? !Files::Move(OldListPath(), list) : !Files::Delete(list))
             ok = Failed("putting back the local file list");
     }
     dirs.insert(Paths::persistentDataPath());
@@ -233,7 +235,7 @@ ResourceInstall::Outcome ResourceInstall::Recover() {
         Log::Error("An interrupted install of new resources cannot be read back; the journal stays");
         return Outcome::Broken;
     }
-    if (!Files::Exists(ListPath()) && !bundles.empty()) {
+    if (_ListRenamed()) {
         // The list was renamed in: every bundle was in place before that; the manifest follows.
         Log::Warning("An interrupted install of downloaded bundles is completed first");
         if (!Files::Move(ManifestPath(), Paths::WritableFile(UpdateDownload::UpdateFilename))) {
@@ -257,5 +259,7 @@ ResourceInstall::Outcome ResourceInstall::Recover() {
 }
 
 void ResourceInstall::Discard() { _ClearJournal(); }
+
+bool ResourceInstall::_ListRenamed() { return !Files::Exists(ListPath()) && Files::Exists(OldListPath()); }
 
 }  // namespace host

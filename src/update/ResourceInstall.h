@@ -9,6 +9,7 @@
 //   "filelist.bytes.pending"  the new file list (absent when the list does not change)
 //   "update.json.pending"     the new manifest, written last: its presence makes the journal whole
 //   "AssetBundle.old/"        the replaced bundles' old copies (hard links, so nothing is copied)
+//   "filelist.bytes.old"      the old file list, while the new one is journaled (empty: none)
 //
 // Begin writes the journal and keeps the old copies. Apply links every staged file over its
 // bundle, syncs the directories, renames the file list and then the manifest into place (the
@@ -63,6 +64,8 @@ private:
     static void _Finished(const FileVerInfo::Map& bundles);
     static void _ClearJournal();
     static FileVerInfo::Map _ReadBundles(bool& ok);
+    // The journal's file list was renamed in (the old one is kept beside it).
+    static bool _ListRenamed();
 };
 
 }  // namespace host
