@@ -47,6 +47,11 @@ bool HostApp::_SetUpPlatform() {
     if (!_options.logFile.empty()) Log::SetLogFile(_options.logFile);
     Paths::SetPackageDir(_options.packageDir);
     Paths::SetWritableDir(_options.dataDir);
+    std::string lockError;
+    if (!_dataLock.Acquire(Paths::persistentDataPath(), lockError)) {
+        Log::Errorf("gamehost: {}", lockError);
+        return false;
+    }
     if (!Platform::SetCurrent(_options.platform)) {
         Log::Errorf("gamehost: unknown platform \"{}\"", _options.platform);
         return false;

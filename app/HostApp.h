@@ -1,10 +1,12 @@
 #pragma once
 // HostApp: sets up the engine and platform services from the options, loads the boot scene
 // of the package and runs the frame loop until the game quits, a limit is reached or the
-// process is asked to stop (SIGINT/SIGTERM).
+// process is asked to stop (SIGINT/SIGTERM). It is the one writer of its writable data
+// directory while it runs: a second gamehost on the same directory exits at once.
 #include <optional>
 #include <string>
 
+#include "DataDirLock.h"
 #include "HostOptions.h"
 
 namespace engine {
@@ -26,4 +28,5 @@ private:
     std::string _ApplyDescription(const std::optional<std::string>& text);
 
     HostOptions _options;
+    DataDirLock _dataLock;  // held for the whole run
 };

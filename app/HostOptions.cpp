@@ -5,7 +5,8 @@
 bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
     CLI::App app{"gamehost: runs a game package headless"};
     app.add_option("--package", o.packageDir, "package data directory, or a file:// or http:// URL")->required();
-    app.add_option("--data", o.dataDir, "writable data directory")->required();
+    app.add_option("--data", o.dataDir, "writable data directory (locked while gamehost runs: one gamehost at a time)")
+        ->required();
     app.add_option("--scene", o.scene, "start this built-in scene instead of the boot scene");
     app.add_option("--platform", o.platform, "platform the package runs as")
         ->check(CLI::IsMember({"android", "ios", "pc"}));

@@ -1,12 +1,13 @@
 // The hot update against a local nginx: 8 bundles of 32 MiB each. Three figures, each with
 // its baseline or limit measured in the same run:
 //   ratio update_8x32MiB V limit 1.25       the whole update (download, verify, install)
-//                                           against curl fetching the same files one after
-//                                           another followed by md5sum of them
+//                                           against a shell that does what the host does, file
+//                                           after file: `curl URL | tee FILE | md5sum` (the
+//                                           digest computed while the bytes arrive)
 //   bytes refetch_after_half V limit 65536  bytes fetched again after a download stopped at
 //                                           about half, beyond the part that was missing
-//   bytes peak_rss_growth V limit L         peak resident size during the update above the
-//                                           size before it; L = largest file + 32 MiB
+//   bytes peak_rss_growth V limit 16 MiB    peak resident size during the update above the
+//                                           size before it: it must not grow with file size
 // nginx runs in the foreground on a free 127.0.0.1 port with a configuration written here,
 // and is stopped at the end.
 #include <benchmark/benchmark.h>
@@ -260,27 +261,25 @@ void BM_HotUpdate8x32MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_HotUpdate8x32MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_CurlThenMd5sum(benchmark::State& state) {
-    std::string out = gWorld->dir + "/curl";
-    std::string cmd = "curl -sS --fail";
-    std::string sums = "md5sum";
-    for (int f = 0; f < kFiles; ++f) {
-        cmd += fmt::format(" -o '{}/{}' '{}'", out, gWorld->names[f], gWorld->urls[f]);
-        sums += fmt::format(" '{}/{}'", out, gWorld->names[f]);
-    }
-    cmd += " && " + sums + " >/dev/null";
+void BM_CurlTeeMd5sum(benchmark::State& state) {
+    const std::string out = gWorld->dir + "/curl";
+    std::string script = "set -o pipefail";
+    for (int f = 0; f < kFiles; ++f)
+        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | md5sum >/dev/null", gWorld->urls[f], out,
+                              gWorld->names[f]);
+    const std::string cmd = "bash -c \"" + script + "\"";
     for (auto _ : state) {
         state.PauseTiming();
         Files::DeleteDirectory(out);
         Files::CreateDirectories(out);
         state.ResumeTiming();
         if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("curl or md5sum failed");
+            state.SkipWithError("curl, tee or md5sum failed");
             return;
         }
     }
 }
-BENCHMARK(BM_CurlThenMd5sum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CurlTeeMd5sum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -340,7 +339,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double update = reporter.realTime["BM_HotUpdate8x32MiB"];
-    const double curl = reporter.realTime["BM_CurlThenMd5sum"];
+    const double curl = reporter.realTime["BM_CurlTeeMd5sum"];
     if (update <= 0 || curl <= 0) {
         std::fprintf(stderr, "update benchmark: a run is missing\n");
         return 1;
@@ -349,6 +348,6 @@ int main(int argc, char** argv) {
     const long long growth = PeakRssGrowth();
     std::printf("ratio update_8x32MiB %.3f limit 1.25\n", update / curl);
     std::printf("bytes refetch_after_half %lld limit 65536\n", refetch);
-    std::printf("bytes peak_rss_growth %lld limit %lld\n", growth, static_cast<long long>(kFileSize) + (32LL << 20));
+    std::printf("bytes peak_rss_growth %lld limit %lld\n", growth, 16LL << 20);
     return 0;
 }

@@ -15,7 +15,7 @@ packages=(
   zbar-tools
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nginx
+  nginx curl
 )
 
 missing=()

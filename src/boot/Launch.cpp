@@ -33,6 +33,7 @@
 #include "res/ResMgr.h"
 #include "script/LuaBehaviour.h"
 #include "script/SceneHelper.h"
+#include "update/ResourceInstall.h"
 #include "update/UpdateDownload.h"
 #include "update/UpdateInfo.h"
 
@@ -147,6 +148,11 @@ engine::FrameTask Launch::Go() {
         _channelConfig = std::move(channel);
         if (_channelConfig) ThirdChannel::LoadConfig(*_channelConfig);
     }
+
+    // An install a killed run left half done is completed or undone before anything reads the
+    // local manifest or opens a bundle (a journal that cannot be settled is left to the
+    // update screen, which shows the repair dialog).
+    ResourceInstall::Recover();
 
     // 2. The local manifest's path, shared with the repair action.
     auto state = std::make_shared<RepairState>();

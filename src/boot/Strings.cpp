@@ -34,6 +34,7 @@ Strings Strings::Parse(std::string_view jsonText) {
     Take(j, "decompressres", s.decompressres);
     Take(j, "needupdateapp", s.needupdateapp);
     Take(j, "needupdateres", s.needupdateres);
+    Take(j, "retryres", s.retryres);
     return s;
 }
 

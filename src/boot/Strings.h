@@ -1,5 +1,7 @@
 #pragma once
-// Strings: the six launcher texts of the hot update, read from "strings.json".
+// Strings: the launcher texts of the hot update, read from "strings.json": the six the
+// update screen has always shown, and the line it shows while a failed download waits to be
+// tried again (`retryres`, "{0}" the seconds left).
 //
 // A record is built with the built-in defaults, then the members of the file's JSON object
 // that carry these names and string values are written over them. Other members are ignored;
@@ -25,6 +27,7 @@ public:
     std::string needupdateres =
         "检测到游戏当前版本需要更新，本次更新的文件大小约为{0}，点击确认即可进行下载更新，点击取消退出游戏."
         "<color=#f09f00> 建议在WiFi网络下载新版本</color>";
+    std::string retryres = "下载失败，{0}秒后重试";
 
     // The record of a "strings.json" text (defaults for what it does not set).
     static Strings Parse(std::string_view jsonText);

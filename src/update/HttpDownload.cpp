@@ -1,6 +1,13 @@
 #include "update/HttpDownload.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -9,16 +16,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
-#include "engine/net/ThreadPool.h"
 #include "engine/net/WebError.h"
 #include "engine/platform/BinaryReader.h"
 #include "engine/platform/BinaryWriter.h"
 #include "engine/platform/FormatError.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Md5.h"
 #include "engine/platform/Paths.h"
-#include "update/DigestReader.h"
 
 namespace host {
 
@@ -28,15 +32,18 @@ using engine::Log;
 
 namespace {
 
+const char* kSource = "HttpDownload";
 // A stalled body (no byte for this long) ends the attempt, which is then retried.
 constexpr int kStallTimeoutMs = 30000;
 // Attempts started from within another attempt's step (a file already complete on disk) nest
 // on the C++ stack; past this depth the next one waits for a fixed step first.
 constexpr int kMaxNesting = 8;
-// The partial file's stream buffer: network pieces are small, the writes need not be.
+// Received bytes are written in blocks of about this much: network pieces are small.
 constexpr std::size_t kFileBufferSize = 256 * 1024;
-// The verification's buffer is reserved for at most this much before the data is there.
-constexpr int kMaxReserve = 256 << 20;
+// The piece in which a kept part of a file is read back to be hashed.
+constexpr std::size_t kHashPiece = 1u << 20;
+
+int gNesting = 0;
 
 // The lines logged for an attempt's network failure, on the pool thread.
 void LogAttemptError(const engine::WebError& e) {
@@ -55,23 +62,66 @@ void LogAttemptError(const engine::WebError& e) {
     }
 }
 
+std::runtime_error DigestError(const std::string& cause) {
+    return std::runtime_error("GetMD5HashFromFile() fail,error:" + cause);
+}
+
+// The digest of the first `length` bytes of a file, read in bounded pieces.
+std::unique_ptr<engine::Md5> HashPrefix(const std::string& path, std::int64_t length) {
+    auto md5 = std::make_unique<engine::Md5>();
+    if (length <= 0) return md5;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw DigestError(fmt::format("cannot open {}: {}", path, std::strerror(errno)));
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::int64_t>(length, kHashPiece)));
+    std::int64_t left = length;
+    while (left > 0) {
+        const ssize_t r = ::read(fd, buf.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, buf.size())));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            const std::string why = r < 0 ? std::strerror(errno) : "the file is shorter than it was";
+            ::close(fd);
+            throw DigestError(fmt::format("cannot read {}: {}", path, why));
+        }
+        md5->Update(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(r)));
+        left -= r;
+    }
+    ::close(fd);
+    return md5;
+}
+
+// Writes what the state holds back; false (writeError set) when the disk refuses.
+bool FlushPending(HttpDownload::RequestState& s) {
+    if (s.pending.empty()) return true;
+    const bool ok = Files::WriteAll(s.fs, s.pending);
+    s.pending.clear();
+    if (!ok && s.writeError.empty()) s.writeError = Files::LastError();
+    return ok;
+}
+
+double UniformDraw() {
+    static std::minstd_rand rng{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+
 }  // namespace
 
-// One verified download: its arguments, kept across attempts.
+// One verified download: its arguments, and what is kept across attempts.
 struct HttpDownload::Job {
     std::string filename;
     std::string md5;
-    int size = 0;
-    OnRecv finish;
+    std::int64_t size = 0;
+    OnVerified finish;
     OnRecvProgress progress;
-    // Reads and hashes the data file behind the writer, so the verification overlaps the
-    // transfer. It goes along to the next attempt while the file is resumed (what it has read
-    // stays valid: the file only grows) and is dropped when the file starts again.
-    std::shared_ptr<DigestReader> reader;
+    OnRetry retry;
+    int failures = 0;  // failed attempts in a row
+    // The digest of the data file's first `hashed` bytes, handed from a broken attempt to the
+    // next so a resumed file is not read back.
+    std::unique_ptr<engine::Md5> digest;
+    std::int64_t hashed = 0;
 };
 
 HttpDownload::RequestState::~RequestState() {
-    if (fs) std::fclose(fs);
+    if (fs >= 0) ::close(fs);
 }
 
 void HttpDownload::RequestState::Reset() {
@@ -95,6 +145,10 @@ HttpDownloadObject* HttpDownload::_Holder() {
     engine::DontDestroyOnLoad(go);
     httpObject = h;
     return h;
+}
+
+bool HttpDownload::IsDownloadableName(const std::string& filename) {
+    return Files::SafeRelativePath(filename) && Files::GetExtension(filename).find(".dc") == std::string::npos;
 }
 
 std::string HttpDownload::DataFilePath(const std::string& filename) { return downloadDir + filename; }
@@ -127,14 +181,23 @@ std::string HttpDownload::GetMD5HashFromFile(const Bytes& bytes) {
     try {
         return engine::Md5::Hex(std::span<const std::uint8_t>(bytes));
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("GetMD5HashFromFile() fail,error:") + e.what());
+        throw DigestError(e.what());
     }
 }
 
-void HttpDownload::Download(const std::string& filename, const std::string& md5, int size, OnRecv finishCallback,
-                            OnRecvProgress grogressCallback) {
-    if (!Files::SafeRelativePath(filename)) {
-        Log::Error(fmt::format("HttpDownload.Download: refused the file name \"{}\": not a safe relative path", filename));
+double HttpDownload::RetryDelay(int failures, double u) {
+    if (failures <= 0) return 0;
+    const double base = std::min(kMaxRetrySeconds, kFirstRetrySeconds * std::ldexp(1.0, std::min(failures, 30) - 1));
+    return base * (0.5 + 0.5 * std::clamp(u, 0.0, 1.0));
+}
+
+void HttpDownload::Download(const std::string& filename, const std::string& md5, std::int64_t size,
+                            OnVerified finishCallback, OnRecvProgress grogressCallback, OnRetry retryCallback) {
+    if (!IsDownloadableName(filename) || size < 0) {
+        Log::Error(fmt::format("HttpDownload.Download: refused the file name \"{}\" (size {}): not a safe relative path "
+                               "outside the markers' names",
+                               filename, size));
+        _Holder()->StartTask(_Refused(std::move(finishCallback)));
         return;
     }
     auto job = std::make_shared<Job>();
@@ -143,13 +206,19 @@ void HttpDownload::Download(const std::string& filename, const std::string& md5,
     job->size = size;
     job->finish = std::move(finishCallback);
     job->progress = std::move(grogressCallback);
+    job->retry = std::move(retryCallback);
     _Start(std::move(job));
 }
 
+FrameTask HttpDownload::_Refused(OnVerified finishCallback) {
+    co_await engine::WaitForFixedUpdate{};
+    finishCallback(std::nullopt);
+}
+
 void HttpDownload::_Start(std::shared_ptr<Job> job) {
-    ++_nesting;
+    ++gNesting;
     struct Unnest {
-        ~Unnest() { --_nesting; }
+        ~Unnest() { --gNesting; }
     } unnest;
     _Holder()->StartTask(_Verified(std::move(job)));
 }
@@ -158,8 +227,6 @@ void HttpDownload::Download(const std::string& url, OnRecv finishCallback) {
     _Holder()->StartTask(_Download(url, std::move(finishCallback)));
 }
 
-// A new attempt with the same arguments, as a new frame task; the job (and with it the digest
-// reader of a file being resumed) goes along.
 void HttpDownload::_Retry(const std::shared_ptr<Job>& job) { _Start(job); }
 
 FrameTask HttpDownload::_Download(std::string url, OnRecv finishCallback) {
@@ -194,89 +261,138 @@ FrameTask HttpDownload::_Download(std::string url, OnRecv finishCallback) {
         finishCallback(std::move(buffer));
 }
 
+bool HttpDownload::_Prepare(Job& job, RequestState& state) {
+    const std::string dataPath = DataFilePath(job.filename);
+    const std::string markerPath = MarkerPath(job.filename);
+    const std::string dir = Files::GetDirectoryName(dataPath);
+    if (!Files::DirectoryExists(dir) && !Files::CreateDirectories(dir))
+        throw std::runtime_error(fmt::format("cannot create {}: {}", dir, Files::LastError()));
+    bool append = false;
+    if (Files::Exists(dataPath)) {
+        append = ReadMarker(markerPath) == job.md5;
+        if (append && Files::FileLength(dataPath) > job.size) {
+            Log::Info(fmt::format("download {} is longer than its listed {} bytes; it starts again", dataPath, job.size));
+            append = false;
+        }
+    } else if (!WriteMarker(markerPath, job.md5)) {
+        throw std::runtime_error(fmt::format("cannot write {}: {}", markerPath, Files::LastError()));
+    }
+    // A restart makes a new file rather than truncating the old one in place: an installed
+    // copy may share the old file's data (the install links files into place).
+    if (!append) {
+        if (!Files::Delete(dataPath))
+            throw std::runtime_error(fmt::format("cannot replace {}: {}", dataPath, Files::LastError()));
+        job.digest.reset();
+    }
+    state.fs = Files::OpenForWriting(dataPath, append);
+    if (state.fs < 0) throw std::runtime_error(Files::LastError());
+    const std::int64_t length = append ? Files::FileLength(dataPath) : 0;
+    if (length < 0) throw std::runtime_error(fmt::format("cannot read the length of {}", dataPath));
+    if (job.digest && job.hashed == length)
+        state.digest = std::move(job.digest);
+    else
+        state.digest = HashPrefix(dataPath, length);
+    job.digest.reset();
+    state.path = dataPath;
+    state.size = job.size;
+    state.rangeFrom = length;
+    state.readLen.store(length, std::memory_order_relaxed);
+    return true;
+}
+
+void HttpDownload::_StartRequest(Job& job, const std::shared_ptr<RequestState>& state) {
+    const std::string url = downloadUrl + "/" + job.filename;
+    Log::Info("download : " + url);
+    engine::AsyncHttpRequest::Handlers handlers;
+    // The handlers hold the state strongly: it lives until the request has ended.
+    handlers.onResponse = [state, url](const engine::AsyncHttpRequest::ResponseInfo& info) {
+        state->response = info;
+        if (state->rangeFrom == 0 || info.statusCode != 200) return;
+        // The whole file, not the range asked for: it is written from the first byte, into a
+        // new file (see _Prepare).
+        Log::Info(fmt::format("download : {} answered the range with the whole file; it is written from the first byte", url));
+        ::close(state->fs);
+        state->fs = -1;
+        if (Files::Delete(state->path)) state->fs = Files::OpenForWriting(state->path, false);
+        if (state->fs < 0) {
+            state->writeError = Files::LastError();
+            throw engine::WebError(engine::WebErrorStatus::UnknownError, "cannot start " + state->path + " again", kSource);
+        }
+        state->digest = std::make_unique<engine::Md5>();
+        state->readLen.store(0, std::memory_order_relaxed);
+    };
+    handlers.onPiece = [state](std::span<const std::uint8_t> piece) {
+        const std::int64_t have = state->readLen.load(std::memory_order_relaxed);
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()), state->size - have));
+        if (n > 0) {
+            const auto part = piece.first(n);
+            state->pending.insert(state->pending.end(), part.begin(), part.end());
+            state->digest->Update(part);
+            state->readLen.store(have + static_cast<std::int64_t>(n), std::memory_order_relaxed);
+            state->progressed.store(true, std::memory_order_relaxed);
+            if (state->pending.size() >= kFileBufferSize && !FlushPending(*state))
+                throw engine::WebError(engine::WebErrorStatus::UnknownError, "writing " + state->path + " failed", kSource);
+        }
+        if (have + static_cast<std::int64_t>(n) >= state->size) {
+            // Nothing past the listed size is read: a longer body is cut here.
+            state->cut.store(true, std::memory_order_relaxed);
+            throw engine::WebError(engine::WebErrorStatus::RequestCanceled, "the listed size is reached", kSource);
+        }
+    };
+    handlers.onEnd = [state](const engine::WebError* error) {
+        FlushPending(*state);
+        bool failed = false;
+        if (!state->writeError.empty()) {
+            Log::Error(fmt::format("HttpDownload: writing {} failed: {}", state->path, state->writeError));
+            failed = true;
+        } else if (error && !state->cut.load(std::memory_order_relaxed)) {
+            LogAttemptError(*error);
+            failed = true;
+        }
+        // Synced before anyone trusts it: the install links this very file into place.
+        if (!failed && state->readLen.load(std::memory_order_relaxed) == state->size &&
+            !Files::SyncDescriptor(state->fs, state->path)) {
+            Log::Error(fmt::format("HttpDownload: {}", Files::LastError()));
+            failed = true;
+        }
+        if (state->fs >= 0) ::close(state->fs);
+        state->fs = -1;
+        state->failed.store(failed, std::memory_order_relaxed);
+        state->SetOk();
+    };
+    engine::HttpGetOptions options;
+    options.rangeFrom = state->rangeFrom;
+    options.readTimeoutMs = kStallTimeoutMs;
+    state->request = engine::HttpClient::GetAsync(url, std::move(handlers), options);
+}
+
 FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
-    if (_nesting > kMaxNesting) co_await engine::WaitForFixedUpdate{};
+    if (job->failures > 0) {
+        const double pause = RetryDelay(job->failures, UniformDraw());
+        if (job->retry) job->retry(pause, job->failures);
+        co_await engine::WaitForSecondsRealtime{static_cast<float>(pause)};
+    } else if (gNesting > kMaxNesting) {
+        co_await engine::WaitForFixedUpdate{};
+    }
 
     auto state = std::make_shared<RequestState>();
     const std::string dataPath = DataFilePath(job->filename);
-    const std::string markerPath = MarkerPath(job->filename);
-    std::string url;
-    bool complete = false;
+    const std::string url = downloadUrl + "/" + job->filename;
     bool prepared = false;
     try {
-        std::string dir = Files::GetDirectoryName(dataPath);
-        if (!Files::DirectoryExists(dir) && !Files::CreateDirectories(dir))
-            throw std::runtime_error(fmt::format("cannot create {}: {}", dir, Files::LastError()));
-        const char* mode = "wb";
-        std::shared_ptr<DigestReader> reader = std::move(job->reader);
-        if (Files::Exists(dataPath)) {
-            if (ReadMarker(markerPath) == job->md5) mode = "ab";
-        } else if (!WriteMarker(markerPath, job->md5)) {
-            throw std::runtime_error(fmt::format("cannot write {}: {}", markerPath, Files::LastError()));
-        }
-        // A restart makes a new file rather than truncating the old one in place: an installed
-        // copy may share the old file's data (see UpdateDownload's install).
-        if (mode[0] == 'w' && !Files::Delete(dataPath))
-            throw std::runtime_error(fmt::format("cannot replace {}: {}", dataPath, Files::LastError()));
-        state->fs = std::fopen(dataPath.c_str(), mode);
-        if (!state->fs) throw std::runtime_error(fmt::format("cannot open {}", dataPath));
-        std::setvbuf(state->fs, nullptr, _IOFBF, kFileBufferSize);
-        if (mode[0] == 'w') reader.reset();  // a new file
-        if (!reader) {
-            try {
-                // Room for the whole file up front, up to a bound: the size is the server's word.
-                const auto expected = static_cast<std::size_t>(std::clamp(job->size, 0, kMaxReserve));
-                reader = std::make_shared<DigestReader>(dataPath, expected);
-            } catch (const std::exception& e) {
-                throw std::runtime_error(std::string("GetMD5HashFromFile() fail,error:") + e.what());
-            }
-        }
-        job->reader = std::move(reader);
-        long long length = Files::FileLength(dataPath);
-        if (length < 0) throw std::runtime_error(fmt::format("cannot read the length of {}", dataPath));
-        if (length >= job->size) {
-            std::fclose(state->fs);
-            state->fs = nullptr;
-            complete = true;
-        } else {
-            url = downloadUrl + "/" + job->filename;
-            Log::Info("download : " + url);
-            state->readLen.store(static_cast<std::int32_t>(length), std::memory_order_relaxed);
-            engine::AsyncHttpRequest::Handlers handlers;
-            // The handlers hold the state strongly: it lives until the request has ended.
-            handlers.onResponse = [state](const engine::AsyncHttpRequest::ResponseInfo& info) { state->response = info; };
-            handlers.onPiece = [state](std::span<const std::uint8_t> piece) {
-                if (std::fwrite(piece.data(), 1, piece.size(), state->fs) != piece.size())
-                    throw std::runtime_error("writing the partial file failed");
-                state->readLen.fetch_add(static_cast<std::int32_t>(piece.size()), std::memory_order_relaxed);
-            };
-            handlers.onEnd = [state](const engine::WebError* error) {
-                if (error) {
-                    LogAttemptError(*error);
-                    state->failed.store(true, std::memory_order_relaxed);
-                }
-                state->SetOk();
-            };
-            engine::HttpGetOptions options;
-            options.rangeFrom = length;
-            options.readTimeoutMs = kStallTimeoutMs;
-            state->request = engine::HttpClient::GetAsync(url, std::move(handlers), options);
-        }
-        prepared = true;
+        prepared = _Prepare(*job, *state);
+        if (state->readLen.load(std::memory_order_relaxed) < job->size) _StartRequest(*job, state);
     } catch (const std::exception& e) {
         Log::Exception(fmt::format("HttpDownload: preparing {} failed: {}", dataPath, e.what()));
-        if (state->fs) {
-            std::fclose(state->fs);
-            state->fs = nullptr;
-        }
+        prepared = false;
     }
     if (!prepared) {
-        co_await engine::WaitForFixedUpdate{};
+        ++job->failures;
         _Retry(job);
         co_return;
     }
 
-    if (!complete) {
+    if (state->request) {
         // Ends the transfer if this task is ended (the holder destroyed) while it runs.
         struct AbortOnExit {
             std::shared_ptr<RequestState> state;
@@ -290,61 +406,42 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
         while (!state->ok()) {
             co_await engine::WaitForFixedUpdate{};
             job->progress(state->readLen.load(std::memory_order_relaxed));
-            job->reader->CatchUpAsync(engine::ThreadPool::Shared());
         }
-        bool failed = state->failed.load(std::memory_order_relaxed);
-        try {
-            if (state->fs) {
-                std::FILE* f = state->fs;
-                state->fs = nullptr;
-                bool flushed = std::fflush(f) == 0;
-                if (std::fclose(f) != 0 || !flushed) throw std::runtime_error("closing the partial file failed");
-            }
-            state->response.reset();
-        } catch (const std::exception& e) {
-            Log::Exception(fmt::format("HttpDownload: {}: {}", dataPath, e.what()));
-            failed = true;
-        }
-        if (failed) {
-            Log::Info("download myRequestState.failed : " + url);
-            _Retry(job);
-            co_return;
+        state->response.reset();
+    } else {
+        // Complete on disk already (left by an earlier run): it is synced before it is trusted.
+        ::close(state->fs);
+        state->fs = -1;
+        if (!Files::SyncFile(dataPath)) {
+            Log::Error(fmt::format("HttpDownload: {}", Files::LastError()));
+            state->failed.store(true, std::memory_order_relaxed);
         }
     }
 
-    Bytes bytes;
-    bool verified = false;
-    try {
-        verified = _FinishDownload(*job, bytes);
-    } catch (const std::exception& e) {
-        Log::Exception(fmt::format("HttpDownload: verifying {} failed: {}", dataPath, e.what()));
+    const std::int64_t got = state->readLen.load(std::memory_order_relaxed);
+    if (state->failed.load(std::memory_order_relaxed) || got < job->size) {
+        Log::Info("download myRequestState.failed : " + url);
+        // What arrived stays on disk and in the digest for the next attempt to go on from.
+        job->digest = std::move(state->digest);
+        job->hashed = got;
+        job->failures = state->progressed.load(std::memory_order_relaxed) ? 1 : job->failures + 1;
+        _Retry(job);
+        co_return;
     }
-    if (!verified) {
+
+    const std::string digest = state->digest->FinalHex();
+    if (digest != job->md5) {
+        Files::Delete(dataPath);
+        Log::Info(fmt::format("download {0} md5 error src={1} ser={2}", dataPath, digest, job->md5));
+        ++job->failures;
         _Retry(job);
         co_return;
     }
     try {
-        job->finish(std::move(bytes));
+        job->finish(dataPath);
     } catch (const std::exception& e) {
         Log::Exception(fmt::format("HttpDownload: the completion callback for {} failed: {}", job->filename, e.what()));
     }
-}
-
-bool HttpDownload::_FinishDownload(Job& job, Bytes& bytes) {
-    const std::string dataPath = DataFilePath(job.filename);
-    // The reader is used up here, whatever the outcome: a retry after a mismatch or a read
-    // error starts on a new file.
-    const std::shared_ptr<DigestReader> reader = std::move(job.reader);
-    if (!reader) throw std::runtime_error("no digest reader for " + dataPath);
-    std::string digest;
-    Bytes data = reader->Finish(digest);
-    if (digest != job.md5) {
-        Files::Delete(dataPath);
-        Log::Info(fmt::format("download {0} md5 error src={1} ser={2}", dataPath, digest, job.md5));
-        return false;
-    }
-    bytes = std::move(data);
-    return true;
 }
 
 }  // namespace host

@@ -10,12 +10,19 @@
 // Verified download (Download(filename, md5, size, ...)): one file-list entry is fetched into
 // downloadDir with an asynchronous ranged GET whose callbacks run on the thread pool and write
 // straight to the partial file; an attempt resumes from the bytes on disk when the marker
-// "<dir>/<stem>.dc" holds the same digest. The main thread polls once per fixed step (the
-// progress callback gets the bytes present) and, once the attempt has ended, verifies the MD5
-// of the whole file; any failure starts a new attempt, without limit. The verification reads
-// the file from disk behind the writer, on the pool (DigestReader), one catch-up per fixed
-// step, so at the end only the tail is left to read and hash. The completion callback
-// gets the verified bytes and is never called with nothing.
+// "<dir>/<stem>.dc" holds the same digest. The MD5 is computed as the bytes arrive (a resumed
+// file's kept part is hashed once, when the attempt starts), so neither the verification nor
+// the transfer ever holds the file in memory. Reading stops at the listed size: a longer body
+// is cut there. A server that answers a ranged request with the whole file (200, not 206)
+// has its body written from the first byte instead of appended. The main thread polls once per
+// fixed step (the progress callback gets the bytes present); once the attempt has ended and
+// the file holds its listed size, the digest decides. A verified file is synced to disk
+// before the completion callback hears of it, which gets the file's path (not its bytes).
+//
+// Failed attempts are repeated without limit, after a pause that backs off: about 1 s after
+// the first failure, doubling up to 60 s, each pause drawn at random from its upper half
+// (jitter), on the engine's unscaled clock. An attempt that brought new bytes before it broke
+// starts the pauses again from the first. The retry callback hears of every pause.
 //
 // Choices where the behaviour was open:
 // - A failure while reading the body of a whole-file fetch is logged like a failed request
@@ -23,20 +30,18 @@
 //   the body give up after the same 5000 ms without data, so a stalled server cannot hold the
 //   frame for long.
 // - A marker that cannot be read (missing, damaged) counts as a marker of another digest: the
-//   data file restarts from zero.
+//   data file restarts from zero. A data file longer than its listed size restarts too.
 // - The completion callback runs outside the verification's error guard: an exception it
-//   throws is logged and does not start the file again (the file was good; refetching it
-//   would not change the callback).
-// - A file-list name that is not a safe relative path (absolute, "..", backslash, NUL) is
-//   refused with an error in the log before anything touches the disk; no attempt starts.
-// - Preparing an attempt (creating the directory or the file) that fails is logged and
-//   retried at the next fixed step.
+//   throws is logged and does not start the file again.
+// - A name that is not downloadable (not a safe relative path, or an extension containing
+//   ".dc", which would make the data file a marker) is refused with an error in the log
+//   before anything touches the disk: the completion callback gets nullopt at the next step.
+// - Preparing an attempt (creating the directory or the file) that fails is a failed attempt.
 //
 // Threading: every member is main-thread only except what the network callbacks touch inside
 // RequestState (see there).
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,10 +52,9 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/net/AsyncHttpRequest.h"
+#include "engine/platform/Md5.h"
 
 namespace host {
-
-class DigestReader;
 
 // The component of the download holder, the scene object "HttpDownload" that survives scene
 // loads and runs the downloader's frame tasks.
@@ -62,20 +66,27 @@ public:
 class HttpDownload {
 public:
     using Bytes = std::vector<std::uint8_t>;
-    // Completion: the whole file, or nullopt where the operation says so.
+    // Whole-file fetch completion: the whole file, or nullopt when it failed or was empty.
     using OnRecv = std::function<void(std::optional<Bytes> buf)>;
+    // Verified download completion: the path of the verified data file, or nullopt when the
+    // download was refused (a name that is not downloadable).
+    using OnVerified = std::function<void(std::optional<std::string> dataPath)>;
     // Progress: bytes of the file present so far, the part kept from earlier attempts included.
-    using OnRecvProgress = std::function<void(int size)>;
+    using OnRecvProgress = std::function<void(std::int64_t size)>;
+    // A failed attempt: the next one starts after `seconds`; `failures` counts them in a row.
+    using OnRetry = std::function<void(double seconds, int failures)>;
 
     static constexpr int BUFFER_SIZE = 3072;
     static constexpr int kResponseTimeoutMs = 5000;
     static constexpr std::size_t kPieceSize = 256;
+    static constexpr double kFirstRetrySeconds = 1.0;
+    static constexpr double kMaxRetrySeconds = 60.0;
 
     // The state of one attempt at a verified download, shared by the main thread and the
-    // network callbacks. While the attempt runs only the callbacks touch the request's answer
-    // and the file; the main thread reads readLen and polls ok(). ok is published last, with
-    // release ordering, and read with acquire ordering, so every write to the file happens
-    // before the main thread closes it.
+    // network callbacks. While the attempt runs only the callbacks touch the file, the write
+    // buffer and the digest; the main thread reads readLen and polls ok(). ok is published
+    // last, with release ordering, and read with acquire ordering, so everything the callbacks
+    // did happens before the main thread looks at the file or the digest.
     struct RequestState {
         RequestState() { Reset(); }
         ~RequestState();
@@ -84,13 +95,21 @@ public:
 
         std::shared_ptr<engine::AsyncHttpRequest> request;
         std::optional<engine::AsyncHttpRequest::ResponseInfo> response;
-        std::FILE* fs = nullptr;
-        std::atomic<std::int32_t> readLen{0};
+        int fs = -1;                         // the partial file, open for writing
+        std::string path;                    // its path
+        std::int64_t size = 0;               // the listed size: nothing is written past it
+        std::int64_t rangeFrom = 0;          // the offset the request asked from
+        std::unique_ptr<engine::Md5> digest; // of the file's bytes [0, readLen)
+        Bytes pending;                       // received bytes not yet written
+        std::string writeError;              // why the file could not be written, "" if it could
+        std::atomic<std::int64_t> readLen{0};
         std::atomic<bool> failed{false};
+        std::atomic<bool> cut{false};        // reading stopped at the listed size
+        std::atomic<bool> progressed{false}; // this attempt brought new bytes
 
         bool ok() const { return _ok.load(std::memory_order_acquire); }
         void SetOk() { _ok.store(true, std::memory_order_release); }
-        // Aborts the request if any, drops the answer, clears failed and ok; readLen and fs stay.
+        // Aborts the request if any, drops the answer, clears failed and ok; the file stays.
         void Reset();
 
     private:
@@ -107,13 +126,16 @@ public:
     static void Init();
 
     // Verified download of a file-list entry; starts a frame task on the holder and returns.
-    static void Download(const std::string& filename, const std::string& md5, int size, OnRecv finishCallback,
-                         OnRecvProgress grogressCallback);
+    static void Download(const std::string& filename, const std::string& md5, std::int64_t size,
+                         OnVerified finishCallback, OnRecvProgress grogressCallback, OnRetry retryCallback = nullptr);
     // Whole-file fetch of the URL as a frame task on the holder.
     static void Download(const std::string& url, OnRecv finishCallback);
     // Whole-file fetch for a caller that awaits it inside its own frame task.
     [[nodiscard]] static engine::FrameTask _Download(std::string url, OnRecv finishCallback);
 
+    // A file-list name the verified download takes: a safe relative path whose extension
+    // does not contain ".dc" (such a data file would be, or be taken for, a marker).
+    static bool IsDownloadableName(const std::string& filename);
     // Where a file-list entry is kept while it downloads, and its marker.
     static std::string DataFilePath(const std::string& filename);
     static std::string MarkerPath(const std::string& filename);
@@ -123,16 +145,21 @@ public:
 
     // Lower-case hex MD5 of bytes; throws std::runtime_error "GetMD5HashFromFile() fail,error:..."
     static std::string GetMD5HashFromFile(const Bytes& bytes);
+    // The pause before attempt number failures + 1, for a random draw u in [0, 1].
+    static double RetryDelay(int failures, double u);
 
 private:
     struct Job;
     static HttpDownloadObject* _Holder();
     static engine::FrameTask _Verified(std::shared_ptr<Job> job);
-    // Verification of a finished attempt: true with the bytes when the digest matches.
-    static bool _FinishDownload(Job& job, Bytes& bytes);
-    static void _Start(std::shared_ptr<Job> job);
+    static engine::FrameTask _Refused(OnVerified finishCallback);
+    // Opens the data file for this attempt and brings the digest up to its length; false
+    // (logged) when that fails.
+    static bool _Prepare(Job& job, RequestState& state);
+    static void _StartRequest(Job& job, const std::shared_ptr<RequestState>& state);
+    // Ends an attempt that did not verify: the next attempt after a pause.
     static void _Retry(const std::shared_ptr<Job>& job);
-    static inline int _nesting = 0;  // attempts started from inside another attempt's step
+    static void _Start(std::shared_ptr<Job> job);
 };
 
 }  // namespace host

@@ -78,14 +78,14 @@ bool UpdateDownload::HasNonNumericPart(const std::string& ver) {
     return false;
 }
 
-std::string UpdateDownload::FormatDownloadSize(int downloadSize, int downloadMaxSize) {
+std::string UpdateDownload::FormatDownloadSize(std::int64_t downloadSize, std::int64_t downloadMaxSize) {
     float size = static_cast<float>(downloadSize);
     float max = static_cast<float>(downloadMaxSize);
     if (downloadMaxSize >= 1048576) return fmt::format("{:.2f}MB/{:.2f}MB", size * kPerMiB, max * kPerMiB);
     return fmt::format("{:.2f}KB/{:.2f}KB", size * kPerKiB, max * kPerKiB);
 }
 
-std::string UpdateDownload::FormatTotalSize(int bytes) {
+std::string UpdateDownload::FormatTotalSize(std::int64_t bytes) {
     float v = static_cast<float>(bytes);
     if (bytes >= 1048576) return fmt::format("{:.2f}MB", v * kPerMiB);
     return fmt::format("{:.2f}KB", v * kPerKiB);
@@ -106,7 +106,7 @@ void UpdateDownload::SetProgress(float v) {
     _SetText(percent, fmt::format("{}%", static_cast<int>(std::ceil(v * 100.0f))));
 }
 
-void UpdateDownload::SetDownloadProgress(int downloadSize, int downloadMaxSize) {
+void UpdateDownload::SetDownloadProgress(std::int64_t downloadSize, std::int64_t downloadMaxSize) {
     _SetText(downloadString, FormatDownloadSize(downloadSize, downloadMaxSize));
     float ratio = downloadMaxSize > 0 ? static_cast<float>(downloadSize) / static_cast<float>(downloadMaxSize) : 0.0f;
     float shown = ratio;

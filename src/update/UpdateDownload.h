@@ -8,20 +8,29 @@
 // over to the resource manager and the scripts.
 //
 // Robustness rules of this implementation:
-// - Every file-list name is checked (Files::SafeRelativePath) before it becomes a path. A bad
-//   name in the packaged list is logged and skipped; a bad name, or any damage, in the server
-//   list installs nothing and the game starts on the data at hand.
+// - Every file-list name is checked before it becomes a path (HttpDownload::IsDownloadableName:
+//   a safe relative path that cannot be taken for a download marker). A bad name in the
+//   packaged list is logged and skipped; a bad name or size, or any damage, in the server list
+//   installs nothing and the game starts on the data at hand.
 // - A server manifest that is not JSON, or whose appVer or resVer has a part that is not a
 //   number, is logged and the game starts on the data at hand. A missing answer in test mode
 //   falls back to the second base, as in normal mode.
 // - A missing local file list during a package refresh reads as empty; a missing "Icon.png"
 //   is logged and skipped; nested names work for every copy.
-// - Manifest, file list and every installed file are written to a temporary name and renamed
-//   into place. The install of a resource update is journaled: the new file list and manifest
-//   are written beside the old ones ("filelist.bytes.pending", "update.json.pending") before
-//   any bundle is put in place, and renamed over them after the last one. A start that finds
-//   the journal completes that install from the verified downloads before anything else, so
-//   a kill at any moment never leaves old and new bundles mixed under either manifest.
+// - Only verified bytes are installed, and an install is one transaction (ResourceInstall):
+//   the packaged bundles are first copied into the staging directory (one per fixed step, as
+//   the screen shows), the downloaded ones are verified there; then the bundles, the local
+//   file list and the local manifest change together. Leftovers of an earlier update are never
+//   installed for being there: only the entries this run copied or downloaded. A failed
+//   install (a bundle that cannot be written, a full disk) puts the old copies back and keeps
+//   the old file list and manifest, so the next comparison asks for those bundles again; the
+//   game then starts on that old set. A first install that fails starts on the package
+//   itself when nothing of it reached the writable directory; an install whose old set
+//   cannot be put back shows the repair dialog ("RepairDialogBox"): its confirmation removes
+//   the local manifest, so the next start installs everything from the package again.
+//   A start first completes or undoes an install a killed run left behind.
+// - Byte counts are 64-bit; a failed download waits before it is tried again, and the step
+//   text shows the wait (`Strings::retryres`).
 //
 // Ownership: the screen's scene object owns the component and its frame tasks; download
 // callbacks hold it by handle and do nothing once it is gone.
@@ -30,7 +39,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -69,9 +80,9 @@ public:
     // True when some dot-separated part of ver is not a decimal number.
     static bool HasNonNumericPart(const std::string& ver);
     // "{0:F2}MB/{1:F2}MB" when total >= 1048576, else "{0:F2}KB/{1:F2}KB".
-    static std::string FormatDownloadSize(int downloadSize, int downloadMaxSize);
+    static std::string FormatDownloadSize(std::int64_t downloadSize, std::int64_t downloadMaxSize);
     // The total alone, by the same unit rule ("3.00MB").
-    static std::string FormatTotalSize(int bytes);
+    static std::string FormatTotalSize(std::int64_t bytes);
     // "android", "ios" or "pc" for the running platform.
     static std::string PlatformFolder();
 
@@ -82,6 +93,8 @@ public:
     struct Prompts {
         std::function<void(const std::string& content, std::function<void()> onOk)> appOutdated;
         std::function<void(const std::string& content, std::function<void(bool)> onAnswer)> confirmDownload;
+        // The repair dialog, shown when an install left a set that cannot be used.
+        std::function<void(std::function<void(bool)> onAnswer)> repair;
     };
     static inline Prompts prompts;
     // Called by Finish just before the screen goes: a presenter's last look at what it shows
@@ -90,8 +103,8 @@ public:
 
     // Read-only views for presenters.
     const std::vector<FileVerInfo>& NeedDownFiles() const { return needDownFiles; }
-    int DownloadCurrSize() const { return downloadCurrSize; }
-    int DownloadMaxSize() const { return downloadMaxSize; }
+    std::int64_t DownloadCurrSize() const { return downloadCurrSize; }
+    std::int64_t DownloadMaxSize() const { return downloadMaxSize; }
     bool IsFinished() const { return _finished; }
 
     const char* TypeName() const override { return "UpdateDownload"; }
@@ -106,7 +119,7 @@ private:
 
     // Progress display.
     void SetProgress(float v);
-    void SetDownloadProgress(int downloadSize, int downloadMaxSize);
+    void SetDownloadProgress(std::int64_t downloadSize, std::int64_t downloadMaxSize);
     void _SetText(const engine::ObjectRef<engine::Text>& text, const std::string& value);
 
     // Server check.
@@ -119,17 +132,20 @@ private:
 
     // Install and update flow.
     engine::FrameTask CheckInstall();
-    engine::FrameTask _CopyFromPackage(std::vector<FileVerInfo> entries);
+    // Copies packaged bundles into the staging directory, one per fixed step; `staged` gets
+    // each with the digest of its bytes. False (logged) when one could not be read or written.
+    engine::FrameTask _StageFromPackage(std::vector<FileVerInfo> entries, FileVerInfo::Map& staged, bool& ok);
     engine::FrameTask _CopyIcon();
     engine::FrameTask CheckResUpdate(std::string updateUrl, UpdateInfo serverUpdateInfo);
     void DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateInfo);
     void InstallToLocal(const Bytes& serverFileListBuf, const UpdateInfo& serverUpdateInfo);
-    // Completes an install that a kill interrupted (its journal is there); false when it
-    // could not (logged; the journal stays for the next start).
-    static bool _CompleteJournaledInstall(bool interrupted);
-    // Recursive copy of the download directory, markers left out; false when a copy failed.
-    static bool CopyDirectory(const std::string& sourceDirectory, const std::string& destDirectory);
-    static bool CopyFile(const std::string& sourceDirectory, const std::string& destDirectory);
+    // Installs staged bundles with their new record; false when the old set is back instead.
+    // A set that could not be put back shows the repair dialog (`broken` true).
+    bool _Install(const FileVerInfo::Map& staged, std::optional<std::span<const std::uint8_t>> fileList,
+                  std::string_view manifest, bool& broken);
+    void _ShowRepair();
+    // The download text again, in place of a retry's wait.
+    void _EndRetryText();
     void Finish();
     static void _Quit();
 
@@ -139,9 +155,11 @@ private:
 
     std::vector<FileVerInfo> needDownFiles;
     bool needUpdateLocalFileList = false;
-    std::int32_t downloadCurrSize = 0;
-    std::int32_t downloadMaxSize = 0;
+    std::int64_t downloadCurrSize = 0;
+    std::int64_t downloadMaxSize = 0;
     bool _finished = false;
+    FileVerInfo::Map _downloaded;  // verified in the staging directory during this run
+    bool _retrying = false;        // the step text shows a retry's wait
 };
 
 }  // namespace host

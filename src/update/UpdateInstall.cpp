@@ -1,8 +1,7 @@
 // UpdateDownload: the install from the package, the file-list comparison, the resource
 // update (download and install) and the directory copies.
-#include <unistd.h>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -15,7 +14,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "res/ResMgr.h"
+#include "engine/platform/Md5.h"
 #include "update/HttpDownload.h"
+#include "update/ResourceInstall.h"
 #include "update/UpdateDownload.h"
 
 namespace host {
@@ -29,28 +30,8 @@ namespace {
 
 const char* kFileList = "filelist.bytes";
 const char* kIcon = "Icon.png";
-// The install journal: the new file list and manifest, waiting for the bundles to be in place.
-const char* kPending = ".pending";
-
-std::string PendingList() { return Paths::WritableFile(kFileList) + kPending; }
-std::string PendingManifest() { return Paths::WritableFile(UpdateDownload::UpdateFilename) + kPending; }
-
 std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-// Puts a downloaded file in place under dest: a hard link renamed over the destination, so
-// nothing is copied and a kill leaves either the old or the new file; a plain atomic copy
-// where links are not possible (another file system). The downloader never rewrites a data
-// file in place (a restart makes a new file), so the link cannot change afterwards.
-bool InstallFile(const std::string& from, const std::string& to) {
-    const std::string tmp = to + ".installing";
-    ::unlink(tmp.c_str());
-    if (::link(from.c_str(), tmp.c_str()) == 0) {
-        if (::rename(tmp.c_str(), to.c_str()) == 0) return true;
-        ::unlink(tmp.c_str());
-    }
-    return Files::Copy(from, to);
 }
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
@@ -74,25 +55,74 @@ void UpdateDownload::CompareVersion(const FileVerInfo::Map& localFileList, const
     needUpdateLocalFileList = !needDownFiles.empty();
 }
 
-FrameTask UpdateDownload::_CopyFromPackage(std::vector<FileVerInfo> entries) {
+FrameTask UpdateDownload::_StageFromPackage(std::vector<FileVerInfo> entries, FileVerInfo::Map& staged, bool& ok) {
+    ok = true;
     const std::string packDir = Paths::PackageFile("AssetBundle");
-    const std::string localDir = Paths::WritableFile("AssetBundle");
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& name = entries[i].filename;
-        if (!Files::SafeRelativePath(name)) {
+        if (!HttpDownload::IsDownloadableName(name)) {
             Log::Error(fmt::format("The packaged file list names \"{}\", which is not a safe relative path; skipped", name));
         } else {
             std::optional<Bytes> bytes;
             co_await _ReadAll(Files::Combine(packDir, name), bytes);
-            if (!bytes)
-                Log::Error(fmt::format("The packaged bundle {} cannot be read; skipped", name));
-            else if (!Files::WriteAllBytesAtomic(Files::Combine(localDir, name), *bytes))
+            if (!bytes) {
+                Log::Error(fmt::format("The packaged bundle {} cannot be read; nothing is installed from the package", name));
+                ok = false;
+                co_return;
+            }
+            const std::string digest = engine::Md5::Hex(std::span<const std::uint8_t>(*bytes));
+            if (digest != entries[i].hash)
+                Log::Warning(fmt::format("The packaged bundle {} does not have the digest its file list gives", name));
+            if (!Files::WriteAllBytesAtomic(ResourceInstall::StagedPath(name), *bytes)) {
                 Log::Error(fmt::format("Installing the packaged bundle {} failed: {}", name, Files::LastError()));
+                ok = false;
+                co_return;
+            }
+            // A download marker of that name would take the copy for a partial download.
+            Files::Delete(HttpDownload::MarkerPath(name));
+            staged.Set({name, digest, static_cast<std::int32_t>(bytes->size())});
         }
         SetProgress(static_cast<float>(i + 1) / static_cast<float>(count));
         co_await engine::WaitForFixedUpdate{};
     }
+}
+
+bool UpdateDownload::_Install(const FileVerInfo::Map& staged, std::optional<std::span<const std::uint8_t>> fileList,
+                              std::string_view manifest, bool& broken) {
+    broken = false;
+    if (!ResourceInstall::Begin(staged, fileList, manifest)) return false;
+    switch (ResourceInstall::Apply()) {
+        case ResourceInstall::Outcome::Committed:
+            return true;
+        case ResourceInstall::Outcome::Broken:
+            broken = true;
+            return false;
+        default:
+            return false;
+    }
+}
+
+void UpdateDownload::_ShowRepair() {
+    Log::Error("The resources in the writable data directory are not a whole set; the repair dialog is shown");
+    auto answer = [](bool confirm) {
+        if (confirm) {
+            // As the login screen's repair: the next start installs everything from the package.
+            const std::string manifest = Paths::WritableFile(UpdateFilename);
+            if (!Files::Delete(manifest)) Log::Error(fmt::format("Removing {} failed: {}", manifest, Files::LastError()));
+            ResourceInstall::Discard();
+            if (!prompts.repair)
+                DialogBox::Show(std::nullopt, DialogBox::Callback([] { _Quit(); }), std::string("RepairDialogBox2"));
+            else
+                _Quit();
+            return;
+        }
+        _Quit();
+    };
+    if (prompts.repair)
+        prompts.repair(answer);
+    else if (!DialogBox::Show(std::nullopt, DialogBox::Callback2(answer), std::string("RepairDialogBox")))
+        _Quit();
 }
 
 FrameTask UpdateDownload::_CopyIcon() {
@@ -107,7 +137,10 @@ FrameTask UpdateDownload::_CopyIcon() {
 }
 
 FrameTask UpdateDownload::CheckInstall() {
-    _CompleteJournaledInstall(true);
+    if (ResourceInstall::Recover() == ResourceInstall::Outcome::Broken) {
+        _ShowRepair();
+        co_return;
+    }
     const std::string localManifest = Paths::WritableFile(UpdateFilename);
     const bool firstInstall = !Files::Exists(localManifest);
 
@@ -150,38 +183,47 @@ FrameTask UpdateDownload::CheckInstall() {
     }
     FileVerInfo::Map packMap = FileVerInfo::Read(std::span<const std::uint8_t>(*packList));
 
-    if (!local) {
+    std::vector<FileVerInfo> toCopy;
+    if (local) {
+        // Package refresh: the package is as new as the writable directory, or newer.
+        FileVerInfo::Map localMap;
+        if (auto bytes = Files::ReadAllBytes(Paths::WritableFile(kFileList)))
+            localMap = FileVerInfo::Read(std::span<const std::uint8_t>(*bytes));
+        else
+            Log::Warning("The local file list is missing; every packaged bundle counts as new");
+        CompareVersion(localMap, packMap);
+        toCopy = needDownFiles;
+    } else {
         // First install: every packaged bundle.
-        Files::CreateDirectories(Paths::WritableFile("AssetBundle"));
+        toCopy = packMap.Entries();
+    }
+    FileVerInfo::Map staged;
+    bool ok = true;
+    if (!local) Files::CreateDirectories(Paths::WritableFile("AssetBundle"));
+    if (!local || !toCopy.empty()) {
         _SetText(loadString, Strings::Current().decompressres);
         SetProgress(0);
-        co_await _CopyFromPackage(packMap.Entries());
-        if (!Files::WriteAllBytesAtomic(localManifest, *packText))
-            Log::Error(fmt::format("Writing {} failed: {}", localManifest, Files::LastError()));
-        if (!Files::WriteAllBytesAtomic(Paths::WritableFile(kFileList), *packList))
-            Log::Error(fmt::format("Writing the local file list failed: {}", Files::LastError()));
-        co_await _CopyIcon();
-        co_await CheckUpdate();
+        co_await _StageFromPackage(toCopy, staged, ok);
+    }
+    bool broken = false;
+    // The list is written when bundles were copied (and always by a first install).
+    std::optional<std::span<const std::uint8_t>> list;
+    if (!local || !toCopy.empty()) list = std::span<const std::uint8_t>(*packList);
+    if (ok) ok = _Install(staged, list, AsText(*packText), broken);
+    if (!ok) {
+        bool fromPackage = !local && !broken;
+        for (const FileVerInfo& e : packMap)
+            if (fromPackage && Files::SafeRelativePath(e.filename))
+                fromPackage = !Files::Exists(Files::Combine(Paths::WritableFile("AssetBundle"), e.filename));
+        if (broken || (!local && !fromPackage)) {
+            _ShowRepair();
+        } else {
+            Log::Error(fromPackage ? "Installing from the package failed; the game starts on the package's own bundles"
+                                   : "Installing from the package failed; the game starts on the set installed before");
+            Finish();
+        }
         co_return;
     }
-
-    // Package refresh: the package is as new as the writable directory, or newer.
-    FileVerInfo::Map localMap;
-    const std::string localList = Paths::WritableFile(kFileList);
-    if (auto bytes = Files::ReadAllBytes(localList))
-        localMap = FileVerInfo::Read(std::span<const std::uint8_t>(*bytes));
-    else
-        Log::Warning("The local file list is missing; every packaged bundle counts as new");
-    CompareVersion(localMap, packMap);
-    if (!needDownFiles.empty()) {
-        _SetText(loadString, Strings::Current().decompressres);
-        SetProgress(0);
-        co_await _CopyFromPackage(needDownFiles);
-    }
-    if (!Files::WriteAllBytesAtomic(localManifest, *packText))
-        Log::Error(fmt::format("Writing {} failed: {}", localManifest, Files::LastError()));
-    if (!needDownFiles.empty() && !Files::WriteAllBytesAtomic(localList, *packList))
-        Log::Error(fmt::format("Writing the local file list failed: {}", Files::LastError()));
     co_await _CopyIcon();
     co_await CheckUpdate();
 }
@@ -218,21 +260,12 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
             me->Finish();
             return;
         }
-        std::int64_t total = 0;
         for (const FileVerInfo& e : serverMap) {
-            total += std::max(e.size, 0);
-            if (Files::SafeRelativePath(e.filename) && e.size >= 0) continue;
+            if (HttpDownload::IsDownloadableName(e.filename) && e.size >= 0) continue;
             Log::Error(fmt::format("The server file list {} names \"{}\" (size {}), which is not a safe relative path "
-                                   "or size; nothing is installed and the game starts on the data at hand",
+                                   "(or is a download marker's name) or size; nothing is installed and the game starts "
+                                   "on the data at hand",
                                    listUrl, e.filename, e.size));
-            me->Finish();
-            return;
-        }
-        // The sizes are added up in 32 bits for the progress display.
-        if (total > std::numeric_limits<std::int32_t>::max()) {
-            Log::Error(fmt::format("The server file list {} claims {} bytes in all, more than a resource update can "
-                                   "hold; nothing is installed and the game starts on the data at hand",
-                                   listUrl, total));
             me->Finish();
             return;
         }
@@ -274,93 +307,62 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
     needDownFiles.erase(needDownFiles.begin());
     SetDownloadProgress(downloadCurrSize, downloadMaxSize);
     engine::ObjectRef<UpdateDownload> self(this);
-    const int size = entry.size;
     HttpDownload::Download(
         entry.filename, entry.hash, entry.size,
-        [self, size, serverFileListBuf, serverUpdateInfo](std::optional<Bytes>) {
+        [self, entry, serverFileListBuf, serverUpdateInfo](std::optional<std::string> path) {
             UpdateDownload* me = self.Get();
             if (!me) return;
-            me->downloadCurrSize += size;
+            if (!path) {
+                Log::Error(fmt::format("The download of {} was refused; nothing is installed and the game starts on "
+                                       "the data at hand",
+                                       entry.filename));
+                me->Finish();
+                return;
+            }
+            me->_downloaded.Set(entry);
+            me->_EndRetryText();
+            me->downloadCurrSize += entry.size;
             me->SetDownloadProgress(me->downloadCurrSize, me->downloadMaxSize);
             me->DownloadRes(serverFileListBuf, serverUpdateInfo);
         },
-        [self](int present) {
-            if (UpdateDownload* me = self.Get()) me->SetDownloadProgress(present + me->downloadCurrSize, me->downloadMaxSize);
+        [self](std::int64_t present) {
+            UpdateDownload* me = self.Get();
+            if (!me) return;
+            me->_EndRetryText();
+            me->SetDownloadProgress(present + me->downloadCurrSize, me->downloadMaxSize);
+        },
+        [self](double seconds, int) {
+            UpdateDownload* me = self.Get();
+            if (!me) return;
+            me->_retrying = true;
+            me->_SetText(me->loadString, ReplaceAll(Strings::Current().retryres, "{0}",
+                                                    std::to_string(static_cast<int>(std::ceil(seconds)))));
         });
 }
 
+void UpdateDownload::_EndRetryText() {
+    if (!_retrying) return;
+    _retrying = false;
+    _SetText(loadString, Strings::Current().downloadres);
+}
+
 void UpdateDownload::InstallToLocal(const Bytes& serverFileListBuf, const UpdateInfo& serverUpdateInfo) {
-    // The journal first: from here on a kill leaves an install the next start completes.
-    if (needUpdateLocalFileList && !Files::WriteAllBytesAtomic(PendingList(), serverFileListBuf)) {
-        Log::Error(fmt::format("Writing the local file list failed: {}", Files::LastError()));
-        Finish();
-        return;
-    }
-    if (!Files::WriteAllTextAtomic(PendingManifest(), serverUpdateInfo.ToJson())) {
-        Log::Error(fmt::format("Writing the local manifest failed: {}", Files::LastError()));
-        Files::Delete(PendingList());
-        Finish();
-        return;
-    }
-    if (!_CompleteJournaledInstall(false)) {
+    std::optional<std::span<const std::uint8_t>> list;
+    if (needUpdateLocalFileList) list = std::span<const std::uint8_t>(serverFileListBuf);
+    bool broken = false;
+    if (!_Install(_downloaded, list, serverUpdateInfo.ToJson(), broken)) {
+        if (broken) {
+            _ShowRepair();
+            return;
+        }
         Log::Error("Installing the downloaded bundles failed; the game starts on the data at hand");
         Finish();
         return;
     }
-    Finish();
-}
-
-bool UpdateDownload::_CompleteJournaledInstall(bool interrupted) {
-    const std::string manifest = PendingManifest();
-    const std::string list = PendingList();
-    if (!Files::Exists(manifest)) {
-        // A journal never finished: the install had not begun, nothing was put in place.
-        if (Files::Exists(list) && !Files::Delete(list))
-            Log::Warning(fmt::format("Removing {} failed: {}", list, Files::LastError()));
-        return true;
-    }
-    if (interrupted) Log::Warning("An interrupted install of downloaded bundles is completed first");
-    const std::string bundleDir = Paths::persistentDataPath() + "/AssetBundle";
-    if (!CopyDirectory(HttpDownload::downloadDir, bundleDir)) {
-        Log::Error(fmt::format("Completing the install into {} failed; it is tried again at the next start", bundleDir));
-        return false;
-    }
-    if (Files::Exists(list) && !Files::Move(list, Paths::WritableFile(kFileList))) {
-        Log::Error(fmt::format("Writing the local file list failed: {}", Files::LastError()));
-        return false;
-    }
-    if (!Files::Move(manifest, Paths::WritableFile(UpdateFilename))) {
-        Log::Error(fmt::format("Writing the local manifest failed: {}", Files::LastError()));
-        return false;
-    }
+    // What is left in the download directory belonged to this update or to older ones.
     if (Files::DirectoryExists(HttpDownload::downloadDir) && !Files::DeleteDirectory(HttpDownload::downloadDir))
         Log::Warning(fmt::format("Removing {} failed: {}", HttpDownload::downloadDir, Files::LastError()));
-    return true;
-}
-
-bool UpdateDownload::CopyDirectory(const std::string& sourceDirectory, const std::string& destDirectory) {
-    if (!Files::DirectoryExists(sourceDirectory)) return true;
-    if (!Files::DirectoryExists(destDirectory) && !Files::CreateDirectories(destDirectory)) {
-        Log::Error(fmt::format("Creating {} failed: {}", destDirectory, Files::LastError()));
-        return false;
-    }
-    bool ok = CopyFile(sourceDirectory, destDirectory);
-    for (const std::string& sub : Files::ListDirectories(sourceDirectory))
-        ok = CopyDirectory(sub, destDirectory + "/" + Files::GetFileName(sub)) && ok;
-    return ok;
-}
-
-bool UpdateDownload::CopyFile(const std::string& sourceDirectory, const std::string& destDirectory) {
-    bool ok = true;
-    for (const std::string& file : Files::ListFiles(sourceDirectory)) {
-        if (Files::GetExtension(file).find(".dc") != std::string::npos) continue;
-        const std::string dest = destDirectory + "/" + Files::GetFileName(file);
-        if (!InstallFile(file, dest)) {
-            Log::Error(fmt::format("Copying {} to {} failed: {}", file, dest, Files::LastError()));
-            ok = false;
-        }
-    }
-    return ok;
+    Finish();
 }
 
 }  // namespace host

@@ -31,11 +31,15 @@ void Copy(const fs::path& from, const fs::path& to) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-std::string Sources(const std::string& root, const std::string& name, const std::string& baseUrl, bool update) {
+// A copy of the demo sources whose update.json names baseUrl, with the 1.0.2 overlay if asked.
+std::string Sources(const std::string& root, const std::string& name, const std::string& baseUrl, bool update,
+                    const DemoBuild::Adjust& adjust) {
     const fs::path demo = fs::path(GH_SOURCE_DIR) / "examples/demo";
     std::vector<std::string> overlays;
     if (update) overlays.push_back((demo / "update-1.0.2").string());
-    return DemoSources(root, name, baseUrl, overlays, false);
+    const std::string src = DemoSources(root, name, baseUrl, overlays, false);
+    if (adjust) adjust(src, update ? "1.0.2" : "1.0.1");
+    return src;
 }
 
 }  // namespace
@@ -55,10 +59,11 @@ std::string DemoSources(const std::string& root, const std::string& name, const 
     nlohmann::json j = nlohmann::json::parse(std::ifstream(manifest));
     for (const char* key : {"appUrl", "updateUrl", "updateUrl2", "testUpdateUrl"}) j[key] = baseUrl;
     std::ofstream(manifest) << j.dump(2);
+    if (adjust) adjust(src.string(), update ? "1.0.2" : "1.0.1");
     return src.string();
 }
 
-DemoBuild DemoBuild::Make(const std::string& root, const std::string& baseUrl) {
+DemoBuild DemoBuild::Make(const std::string& root, const std::string& baseUrl, const Adjust& adjust) {
     host::RegisterAllTypes();
     DemoBuild b;
     b.package = root + "/package";
@@ -66,13 +71,13 @@ DemoBuild DemoBuild::Make(const std::string& root, const std::string& baseUrl) {
     b.serverApp = root + "/server-app";
     gamepack::BuildOptions v101;
     v101.resVer = "1.0.1";
-    gamepack::PackageBuilder::Build(Sources(root, "src-1.0.1", baseUrl, false), b.package, v101);
+    gamepack::PackageBuilder::Build(Sources(root, "src-1.0.1", baseUrl, false, adjust), b.package, v101);
     gamepack::BuildOptions v102;
     v102.resVer = "1.0.2";
-    gamepack::PackageBuilder::Build(Sources(root, "src-1.0.2", baseUrl, true), root + "/package-1.0.2", v102);
+    gamepack::PackageBuilder::Build(Sources(root, "src-1.0.2", baseUrl, true, adjust), root + "/package-1.0.2", v102);
     gamepack::Publisher::Publish(root + "/package-1.0.2", b.server, "pc");
     v102.appVer = "1.1.4";
-    gamepack::PackageBuilder::Build(Sources(root, "src-app", baseUrl, true), root + "/package-app", v102);
+    gamepack::PackageBuilder::Build(Sources(root, "src-app", baseUrl, true, adjust), root + "/package-app", v102);
     gamepack::Publisher::Publish(root + "/package-app", b.serverApp, "pc");
     return b;
 }
@@ -260,6 +265,143 @@ void HoldingServer::Release() {
     std::lock_guard<std::mutex> l(_impl->mutex);
     _impl->released = true;
     _impl->cv.notify_all();
+}
+
+}  // namespace gh::test
+
+namespace gh::test {
+
+// --- GatedServer -----------------------------------------------------------------------------
+
+struct GatedServer::Impl {
+    std::string dir;
+    std::map<std::string, std::int64_t> base;  // bundle name -> its position in the order
+    std::int64_t total = 0;
+    int port = 0;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::int64_t gate = INT64_MAX;
+    bool stopping = false;
+    bool held = false;
+    bool allSent = false;
+    std::chrono::steady_clock::time_point allSentAt;
+};
+
+namespace {
+constexpr std::size_t kSlowPiece = 16 * 1024;
+}
+
+GatedServer::GatedServer(std::string dir) : _impl(std::make_unique<Impl>()) { _impl->dir = std::move(dir); }
+
+void GatedServer::SetOrder(const std::vector<std::pair<std::string, std::int64_t>>& order) {
+    std::lock_guard<std::mutex> l(_impl->mutex);
+    _impl->base.clear();
+    _impl->total = 0;
+    for (const auto& [name, size] : order) {
+        _impl->base[name] = _impl->total;
+        _impl->total += size;
+    }
+    _total = _impl->total;
+}
+
+GatedServer::~GatedServer() { Stop(); }
+
+std::string GatedServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_impl->port) + "/app"; }
+
+void GatedServer::Start() {
+    Impl* impl = _impl.get();
+    {
+        std::lock_guard<std::mutex> l(impl->mutex);
+        impl->stopping = false;
+        impl->held = false;
+        impl->allSent = false;
+    }
+    impl->server = std::make_unique<httplib::Server>();
+    impl->server->set_tcp_nodelay(true);
+    impl->server->Get("/app/(.*)", [impl](const httplib::Request& req, httplib::Response& res) {
+        const std::string rel = req.matches[1];
+        std::ifstream in(impl->dir + "/" + rel, std::ios::binary);
+        if (rel.find("..") != std::string::npos || !in) {
+            res.status = 404;
+            return;
+        }
+        auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::size_t at = rel.find("/AssetBundle/");
+        if (at == std::string::npos) {
+            res.set_content(*body, "application/octet-stream");
+            return;
+        }
+        std::int64_t base = 0;
+        {
+            std::lock_guard<std::mutex> l(impl->mutex);
+            auto it = impl->base.find(rel.substr(at + 13));
+            if (it != impl->base.end()) base = it->second;
+        }
+        res.set_content_provider(body->size(), "application/octet-stream",
+                                 [impl, body, base](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     std::size_t n = std::min({length, kSlowPiece, body->size() - offset});
+                                     {
+                                         std::unique_lock<std::mutex> l(impl->mutex);
+                                         const std::int64_t pos = base + static_cast<std::int64_t>(offset);
+                                         while (!impl->stopping && pos >= impl->gate) {
+                                             impl->held = true;
+                                             impl->cv.notify_all();
+                                             impl->cv.wait(l);
+                                         }
+                                         if (impl->stopping) return false;
+                                         n = std::min<std::int64_t>(n, impl->gate - pos);
+                                     }
+                                     std::this_thread::sleep_for(std::chrono::microseconds(200));  // a slow link
+                                     if (!sink.write(body->data() + offset, n)) return false;
+                                     if (base + static_cast<std::int64_t>(offset + n) == impl->total) {
+                                         std::lock_guard<std::mutex> l(impl->mutex);
+                                         impl->allSent = true;
+                                         impl->allSentAt = std::chrono::steady_clock::now();
+                                         impl->cv.notify_all();
+                                     }
+                                     return true;
+                                 });
+    });
+    if (impl->port == 0)
+        impl->port = impl->server->bind_to_any_port("127.0.0.1");
+    else if (!impl->server->bind_to_port("127.0.0.1", impl->port))
+        throw std::runtime_error("the gated server cannot bind its port again");
+    impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
+    while (!impl->server->is_running()) std::this_thread::yield();
+}
+
+void GatedServer::Stop() {
+    Impl* impl = _impl.get();
+    if (!impl->server) return;
+    {
+        std::lock_guard<std::mutex> l(impl->mutex);
+        impl->stopping = true;
+        impl->cv.notify_all();
+    }
+    impl->server->stop();
+    impl->thread.join();
+    impl->server.reset();
+}
+
+void GatedServer::SetGate(std::int64_t position) {
+    std::lock_guard<std::mutex> l(_impl->mutex);
+    _impl->gate = position >= _impl->total ? INT64_MAX : position;
+    _impl->held = false;
+    _impl->cv.notify_all();
+}
+
+bool GatedServer::WaitUntilHeld(double seconds) {
+    std::unique_lock<std::mutex> l(_impl->mutex);
+    return _impl->cv.wait_for(l, std::chrono::duration<double>(seconds), [this] { return _impl->held; });
+}
+
+bool GatedServer::WaitUntilAllSent(double seconds, std::chrono::steady_clock::time_point& at) {
+    std::unique_lock<std::mutex> l(_impl->mutex);
+    if (!_impl->cv.wait_for(l, std::chrono::duration<double>(seconds), [this] { return _impl->allSent; })) return false;
+    at = _impl->allSentAt;
+    return true;
 }
 
 }  // namespace gh::test

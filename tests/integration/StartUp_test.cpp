@@ -102,6 +102,30 @@ TEST_F(StartUp, KilledDuringTheInstallNeverStartsOnAHalfInstalledSet) {
     EXPECT_EQ(LocalResVer(), "1.0.2");
 }
 
+TEST_F(StartUp, ASecondGamehostOnTheSameDataDirectoryExitsAtOnceNamingTheHolder) {
+    HoldingServer server(tmp.Path("server"), "script.ab");
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    HostProcess first(HostProcess::Args(demo.package, Data()));
+    ASSERT_TRUE(server.WaitUntilHolding()) << first.Output();
+    HostProcess second(HostProcess::Args(demo.package, Data()));
+    EXPECT_EQ(second.Wait(10), 2) << second.Output();
+    const std::string out = second.Output();
+    EXPECT_NE(out.find(fs::canonical(Data()).string() + " is in use by another gamehost (pid " +
+                       std::to_string(first.Pid()) + ")"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("boot scene"), std::string::npos) << "it went on";
+    // Another directory is no one's: a gamehost there runs.
+    HostProcess elsewhere(HostProcess::Args(demo.package, tmp.Path("other-data"), {"--reachability", "none"}));
+    EXPECT_EQ(elsewhere.Wait(), 0) << elsewhere.Output();
+    // The holder goes on undisturbed, and once it is gone the directory is free again.
+    server.Release();
+    ASSERT_EQ(first.Wait(), 0) << first.Output();
+    EXPECT_NE(first.Output().find(kGreeting102), std::string::npos);
+    HostProcess after(HostProcess::Args(demo.package, Data()));
+    EXPECT_EQ(after.Wait(), 0) << after.Output();
+}
+
 TEST_F(StartUp, CarrierNetworkAsksBeforeTheDownload) {
     struct Case {
         const char* answer;

@@ -19,21 +19,24 @@ protected:
         HttpDownload::downloadUrl = server.Url("/res/AssetBundle");
     }
 
-    // Runs one verified download to its completion; returns the bytes it delivered.
-    std::optional<Bytes> Fetch(const std::string& name, const Bytes& content, std::vector<int>* progress = nullptr) {
-        std::optional<Bytes> got;
+    // Runs one verified download to its completion; returns what the file it delivered holds.
+    std::optional<Bytes> Fetch(const std::string& name, const Bytes& content, std::vector<std::int64_t>* progress = nullptr,
+                               double seconds = 20) {
+        std::optional<std::string> path;
         bool done = false;
         HttpDownload::Download(
-            name, Md5(content), static_cast<int>(content.size()),
-            [&](std::optional<Bytes> b) {
-                got = std::move(b);
+            name, Md5(content), static_cast<std::int64_t>(content.size()),
+            [&](std::optional<std::string> p) {
+                path = std::move(p);
                 done = true;
             },
-            [&](int n) {
+            [&](std::int64_t n) {
                 if (progress) progress->push_back(n);
             });
-        EXPECT_TRUE(Pump([&] { return done; })) << Logs().Dump();
-        return got;
+        EXPECT_TRUE(Pump([&] { return done; }, seconds)) << Logs().Dump();
+        if (!path) return std::nullopt;
+        EXPECT_EQ(*path, HttpDownload::DataFilePath(name));
+        return Files::ReadAllBytes(*path);
     }
 
     FaultServer server;
@@ -136,7 +139,7 @@ TEST_F(HttpDownloadTest, PartialFileWithItsMarkerResumesFromTheBytesOnDisk) {
     server.Put("/res/AssetBundle/a.ab", content);
     Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 12345));
     HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
-    std::vector<int> progress;
+    std::vector<std::int64_t> progress;
     EXPECT_EQ(Fetch("a.ab", content, &progress), content);
     auto reqs = server.RequestsFor("/res/AssetBundle/a.ab");
     ASSERT_EQ(reqs.size(), 1u);
@@ -178,6 +181,19 @@ TEST_F(HttpDownloadTest, CompleteFileOnDiskIsVerifiedWithoutARequest) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(HttpDownloadTest, DataFileLongerThanItsListedSizeStartsAgain) {
+    const Bytes content = Content(3000, 13);
+    server.Put("/res/AssetBundle/a.ab", content);
+    Bytes longer = content;
+    longer.resize(5000, 'x');
+    Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), longer);
+    HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
+    EXPECT_EQ(Fetch("a.ab", content), content);
+    auto reqs = server.RequestsFor("/res/AssetBundle/a.ab");
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].range, "bytes=0-");
+}
+
 TEST_F(HttpDownloadTest, CutTransferResumesWhereTheBytesOnDiskEnd) {
     const Bytes content = Content(200000, 6);
     server.Put("/res/AssetBundle/big.ab", content, Fault{.cutFirst = 1, .cutAt = 100000});
@@ -189,17 +205,28 @@ TEST_F(HttpDownloadTest, CutTransferResumesWhereTheBytesOnDiskEnd) {
     EXPECT_TRUE(Logs().Contains("download myRequestState.failed : " + server.Url("/res/AssetBundle/big.ab")));
 }
 
-TEST_F(HttpDownloadTest, ServerIgnoringRangeFailsTheDigestAndStartsOverFromZero) {
+TEST_F(HttpDownloadTest, ServerIgnoringRangeHasItsWholeAnswerWrittenFromTheFirstByte) {
     const Bytes content = Content(10000, 7);
     server.Put("/res/AssetBundle/a.ab", content, Fault{.ignoreRange = true});
     Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 4000));
     HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
     EXPECT_EQ(Fetch("a.ab", content), content);
     auto reqs = server.RequestsFor("/res/AssetBundle/a.ab");
-    ASSERT_EQ(reqs.size(), 2u);
+    ASSERT_EQ(reqs.size(), 1u) << "a 200 answer to a range is the file from its start, not a tail to append";
     EXPECT_EQ(reqs[0].range, "bytes=4000-");
-    EXPECT_EQ(reqs[1].range, "bytes=0-");
-    EXPECT_TRUE(Logs().Contains("md5 error src="));
+    EXPECT_FALSE(Logs().Contains("md5 error"));
+}
+
+TEST_F(HttpDownloadTest, ABodyLongerThanTheListedSizeIsCutThere) {
+    // 391 listed bytes, a server that would stream 400 MB: reading stops at 391.
+    const Bytes content = Content(391, 12);
+    server.Put("/res/AssetBundle/news.ab", content, Fault{.longBody = 400u << 20});
+    std::vector<std::int64_t> progress;
+    EXPECT_EQ(Fetch("news.ab", content, &progress), content);
+    EXPECT_EQ(server.RequestsFor("/res/AssetBundle/news.ab").size(), 1u);
+    EXPECT_LT(server.BytesSent(), 8u << 20) << "the transfer went on past the listed size";
+    for (std::int64_t p : progress) EXPECT_LE(p, 391);
+    EXPECT_EQ(Logs().ErrorCount(), 0) << Logs().Dump();
 }
 
 TEST_F(HttpDownloadTest, WrongBodyIsDeletedAndFetchedAgain) {
@@ -221,19 +248,64 @@ TEST_F(HttpDownloadTest, HttpErrorStatusLogsTheStatusAndRetries) {
     EXPECT_TRUE(Logs().Contains("This program is expected to throw WebException on successful run.\n\nException Message :"));
 }
 
-TEST_F(HttpDownloadTest, UnreachableServerRetriesEveryFixedStepAndProgressStays) {
+TEST(HttpDownloadRetry, PausesDoubleFromOneSecondUpToAMinuteWithJitterInTheirUpperHalf) {
+    struct Case {
+        int failures;
+        double low, high;
+    } cases[] = {{0, 0, 0}, {1, 0.5, 1}, {2, 1, 2}, {3, 2, 4}, {6, 16, 32}, {7, 30, 60}, {40, 30, 60}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(HttpDownload::RetryDelay(c.failures, 0), c.low) << c.failures;
+        EXPECT_DOUBLE_EQ(HttpDownload::RetryDelay(c.failures, 1), c.high) << c.failures;
+    }
+}
+
+TEST_F(HttpDownloadTest, FailedAttemptsBackOffOnTheEngineClock) {
+    const Bytes content = Content(500, 10);
+    server.Put("/res/AssetBundle/a.ab", content, Fault{.failFirst = 5});
+    struct Pause {
+        double at, seconds;
+        int failures;
+        std::size_t requests;
+    };
+    std::vector<Pause> pauses;
+    bool done = false;
+    const double start = engine::Time::realtimeSinceStartup;
+    HttpDownload::Download(
+        "a.ab", Md5(content), 500, [&](std::optional<std::string> p) { done = p.has_value(); }, [](std::int64_t) {},
+        [&](double seconds, int failures) {
+            pauses.push_back({engine::Time::realtimeSinceStartup, seconds, failures, server.Requests().size()});
+        });
+    ASSERT_TRUE(Pump([&] { return done; })) << Logs().Dump();
+    ASSERT_EQ(pauses.size(), 5u);
+    double least = 0;
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        const Pause& p = pauses[i];
+        EXPECT_EQ(p.failures, static_cast<int>(i + 1));
+        EXPECT_GE(p.seconds, HttpDownload::RetryDelay(p.failures, 0));
+        EXPECT_LE(p.seconds, HttpDownload::RetryDelay(p.failures, 1));
+        EXPECT_EQ(p.requests, i + 1) << "one request per attempt, none during a pause";
+        if (i > 0) {
+            EXPECT_GE(p.at - pauses[i - 1].at, pauses[i - 1].seconds - 1e-3) << "attempt " << i + 1 << " came early";
+        }
+        least += HttpDownload::RetryDelay(p.failures, 0);
+    }
+    EXPECT_GE(engine::Time::realtimeSinceStartup - start, least);
+    EXPECT_EQ(server.RequestsFor("/res/AssetBundle/a.ab").size(), 6u);
+}
+
+TEST_F(HttpDownloadTest, UnreachableServerKeepsRetryingAndProgressStays) {
     HttpDownload::downloadUrl = fmt::format("http://127.0.0.1:{}/res", UnusedPort());
     const Bytes content = Content(4000, 10);
     Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 1000));
     HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
-    std::vector<int> progress;
+    std::vector<std::int64_t> progress;
     bool done = false;
     HttpDownload::Download(
-        "a.ab", Md5(content), 4000, [&](std::optional<Bytes>) { done = true; }, [&](int n) { progress.push_back(n); });
+        "a.ab", Md5(content), 4000, [&](std::optional<std::string>) { done = true; },
+        [&](std::int64_t n) { progress.push_back(n); });
     ASSERT_TRUE(Pump([&] { return Logs().CountContaining("download myRequestState.failed") >= 4; }));
     EXPECT_FALSE(done);
-    ASSERT_FALSE(progress.empty());
-    for (int p : progress) EXPECT_EQ(p, 1000);
+    for (std::int64_t p : progress) EXPECT_EQ(p, 1000);
     EXPECT_TRUE(Logs().Contains("StatusCode:ConnectFailure", engine::LogType::Error));
     EXPECT_EQ(Files::FileLength(HttpDownload::DataFilePath("a.ab")), 1000);
 }
@@ -244,11 +316,11 @@ TEST_F(HttpDownloadTest, CallbackErrorIsLoggedWithoutFetchingAgain) {
     int calls = 0;
     HttpDownload::Download(
         "a.ab", Md5(content), 700,
-        [&](std::optional<Bytes>) {
+        [&](std::optional<std::string>) {
             ++calls;
             throw std::runtime_error("boom in the caller");
         },
-        [](int) {});
+        [](std::int64_t) {});
     ASSERT_TRUE(Pump([&] { return calls > 0; }));
     Engine().RunFrames(10);
     EXPECT_EQ(calls, 1);
@@ -256,13 +328,25 @@ TEST_F(HttpDownloadTest, CallbackErrorIsLoggedWithoutFetchingAgain) {
     EXPECT_TRUE(Logs().Contains("boom in the caller", engine::LogType::Exception));
 }
 
-TEST_F(HttpDownloadTest, UnsafeNamesAreRefusedBeforeTouchingTheDisk) {
-    for (const char* name : {"../escape.ab", "/abs.ab", "a\\b.ab", "sub/../../x.ab"}) {
-        HttpDownload::Download(name, Md5("x"), 1, [](std::optional<Bytes>) {}, [](int) {});
-        EXPECT_TRUE(Logs().Contains("refused the file name", engine::LogType::Error)) << name;
+TEST_F(HttpDownloadTest, UnsafeAndMarkerNamesAreRefusedAndCalledBackWithFailure) {
+    const char* names[] = {"../escape.ab", "/abs.ab", "a\\b.ab", "sub/../../x.ab", "x.dc", "sub/y.dcz"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        int calls = 0;
+        std::optional<std::string> got = "unset";
+        HttpDownload::Download(
+            name, Md5("x"), 1,
+            [&](std::optional<std::string> p) {
+                got = std::move(p);
+                ++calls;
+            },
+            [](std::int64_t) {});
+        EXPECT_TRUE(Logs().Contains("refused the file name", engine::LogType::Error));
+        Engine().RunFrames(5);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(got, std::nullopt);
         Logs().Clear();
     }
-    Engine().RunFrames(5);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_FALSE(Dir().Exists("writable/escape.ab"));
     EXPECT_FALSE(Dir().Exists("escape.ab"));

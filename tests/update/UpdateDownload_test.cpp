@@ -11,7 +11,7 @@ namespace host {
 // Reaches the screen's private progress and comparison steps.
 struct UpdateDownloadTestPeer {
     static void SetProgress(UpdateDownload& u, float v) { u.SetProgress(v); }
-    static void SetDownloadProgress(UpdateDownload& u, int a, int b) { u.SetDownloadProgress(a, b); }
+    static void SetDownloadProgress(UpdateDownload& u, std::int64_t a, std::int64_t b) { u.SetDownloadProgress(a, b); }
     static void CompareVersion(UpdateDownload& u, const FileVerInfo::Map& l, const FileVerInfo::Map& s) {
         u.CompareVersion(l, s);
     }
@@ -55,15 +55,18 @@ TEST(UpdateDownload, NonNumericPartsAreLogged) {
 
 TEST(UpdateDownload, SizeTextsFollowTheTotalsUnit) {
     struct Case {
-        int size, max;
+        std::int64_t size, max;
         const char* text;
     };
     const Case cases[] = {
         {524288, 1048575, "512.00KB/1024.00KB"}, {524288, 1048576, "0.50MB/1.00MB"}, {0, 1000, "0.00KB/0.98KB"},
         {1536, 2048, "1.50KB/2.00KB"},           {1572864, 12582912, "1.50MB/12.00MB"},
+        // Past 2 GiB the counts go on (they once wrapped in 32 bits).
+        {3LL << 30, 4LL << 30, "3072.00MB/4096.00MB"}, {(1LL << 31) + (1 << 20), 5LL << 30, "2049.00MB/5120.00MB"},
     };
     for (const Case& c : cases) EXPECT_EQ(UpdateDownload::FormatDownloadSize(c.size, c.max), c.text);
     EXPECT_EQ(UpdateDownload::FormatTotalSize(3145728), "3.00MB");
+    EXPECT_EQ(UpdateDownload::FormatTotalSize(6LL << 30), "6144.00MB");
     EXPECT_EQ(UpdateDownload::FormatTotalSize(1048575), "1024.00KB");
 }
 
@@ -134,6 +137,13 @@ TEST_F(UpdateScreenTest, CompareVersionFetchesNewAndChangedDigestsInServerOrder)
     EXPECT_FALSE(Peer::NeedUpdateLocalFileList(*screen));
     Peer::CompareVersion(*screen, FileVerInfo::Map{}, FileVerInfo::Map{});
     EXPECT_FALSE(Peer::NeedUpdateLocalFileList(*screen));
+
+    // Totals past 2 GiB are added up in 64 bits.
+    FileVerInfo::Map big;
+    big.Add({"x.ab", h1, 0x7fffffff});
+    big.Add({"y.ab", h2, 0x7fffffff});
+    Peer::CompareVersion(*screen, FileVerInfo::Map{}, big);
+    EXPECT_EQ(screen->DownloadMaxSize(), 2LL * 0x7fffffff);
 }
 
 }  // namespace

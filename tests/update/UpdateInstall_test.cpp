@@ -59,6 +59,8 @@ protected:
         if (UpdateDownload* u = screen.Get()) {
             shownPercent = u->percent->GetText();
             shownDownload = u->downloadString->GetText();
+            if (shownSteps.empty() || shownSteps.back() != u->loadString->GetText())
+                shownSteps.push_back(u->loadString->GetText());
         }
         return handOvers > 0 || Engine().IsQuitRequested() || (appOk && !appAnswered) ||
                (downloadAnswer && !downloadAnswered);
@@ -74,6 +76,7 @@ protected:
     FaultServer server;
     engine::ObjectRef<UpdateDownload> screen;
     std::string shownPercent, shownDownload;
+    std::vector<std::string> shownSteps;  // the step texts in the order they were shown
     int handOvers = 0;
     std::string appPrompt, downloadPrompt;
     std::function<void()> appOk;
@@ -368,15 +371,70 @@ TEST_F(UpdateFlowTest, HostilePackagedNamesAreSkippedAndTheRestInstalls) {
     EXPECT_EQ(handOvers, 1);
 }
 
-TEST_F(UpdateFlowTest, LeftoverDownloadsAreInstalledButMarkersNever) {
-    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
-    Publish("1.0.2", {{"a.ab", kA2}});
+// What an interrupted update leaves in the download directory is installed only as the
+// current list's verified entry, never for being there.
+TEST_F(UpdateFlowTest, LeftoverDownloadsAreNeverInstalledUnverified) {
+    const Bytes ui = Content(27291, 3), news = ToBytes("news v1"), news2 = ToBytes("news v2");
+    WritePackage("1.0.1", Base(), {{"ui.ab", ui}, {"news.ab", news}});
+    Publish("1.0.1", {{"ui.ab", ui}, {"news.ab", news}});
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    // A later update was cut off: 1,000 bytes of ui.ab with its marker, and a file no list names.
+    host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+    Files::WriteAllBytesAtomic(host::HttpDownload::DataFilePath("ui.ab"), Bytes(ui.begin(), ui.begin() + 1000));
+    host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("ui.ab"), Md5(ui));
     Files::WriteAllTextAtomic(Writable("temp/old/left.ab"), "left over");
     Files::WriteAllTextAtomic(Writable("temp/old/left.dc"), "marker");
-    ASSERT_TRUE(Run());
-    EXPECT_EQ(LocalText("AssetBundle/old/left.ab"), "left over");
+    // The update that follows changes news.ab only.
+    Publish("1.0.3", {{"ui.ab", ui}, {"news.ab", news2}});
+    handOvers = 0;
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/ui.ab")), ui) << "the partial leftover replaced the good bundle";
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/news.ab")), news2);
+    EXPECT_FALSE(Files::Exists(Writable("AssetBundle/old/left.ab")));
     EXPECT_FALSE(Files::Exists(Writable("AssetBundle/old/left.dc")));
-    EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.dc")));
+    EXPECT_FALSE(Files::Exists(Writable("AssetBundle/ui.dc")));
+    EXPECT_EQ(BundleRequests(), std::vector<std::string>{"/app/1.0.3/pc/AssetBundle/news.ab"});
+    EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.3\""), std::string::npos);
+}
+
+// A leftover that is the current list's entry is resumed, or used as it is once its digest is
+// checked; one whose bytes do not match is removed and fetched again.
+TEST_F(UpdateFlowTest, LeftoverOfAListedEntryIsUsedOnlyWithItsDigest) {
+    const Bytes a2 = Content(5000, 4);
+    struct Case {
+        const char* what;
+        Bytes leftover;
+        std::vector<std::string> ranges;  // what the server is asked for
+    };
+    Bytes wrong = a2;
+    wrong[10] ^= 1;
+    const Case cases[] = {
+        {"complete and right", a2, {}},
+        {"complete but damaged", wrong, {"bytes=0-"}},
+        {"partial", Bytes(a2.begin(), a2.begin() + 2000), {"bytes=2000-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handOvers = 0;
+        server.ClearRequests();
+        Files::DeleteDirectory(WritableDir());
+        WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+        Publish("1.0.2", {{"a.ab", a2}});
+        // 1.0.1 installed, then an update to 1.0.2 cut off.
+        Files::Copy(Package("update.json"), Writable("update.json"));
+        Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
+        Files::Copy(Package("AssetBundle/a.ab"), Writable("AssetBundle/a.ab"));
+        Files::WriteAllBytesAtomic(Writable("temp/a.ab"), c.leftover);
+        host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("a.ab"), Md5(a2));
+        ASSERT_TRUE(Run(30)) << Logs().Dump();
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), a2);
+        std::vector<std::string> ranges;
+        for (const auto& r : server.RequestsFor("/app/1.0.2/pc/AssetBundle/a.ab")) ranges.push_back(r.range);
+        EXPECT_EQ(ranges, c.ranges);
+    }
 }
 
 TEST_F(UpdateFlowTest, NextStartResumesAnInterruptedFileFromItsMarker) {
@@ -399,69 +457,114 @@ TEST_F(UpdateFlowTest, NextStartResumesAnInterruptedFileFromItsMarker) {
     EXPECT_EQ(handOvers, 1);
 }
 
-// The states a kill can leave between the last verified download and the end of the install;
-// the next start has no server (nothing published) and must still not run on a mix.
-TEST_F(UpdateFlowTest, AnInstallKilledAtAnyStepIsCompletedOrUndoneAtTheNextStart) {
-    enum Step { kJournalHalfWritten, kJournalWritten, kSomeBundlesPlaced, kListRenamed };
+// A bundle that cannot be written keeps the old record: the list still asks for it, the
+// version is not raised, the error names the file and the OS error; the next start repairs it.
+TEST_F(UpdateFlowTest, ABundleThatCannotBeWrittenKeepsTheOldRecordUntilTheNextStartRepairsIt) {
+    const Bytes news2 = ToBytes("news of 1.0.3");
     struct Case {
-        const char* name;
-        Step step;
-        bool newSet;  // the next start runs on 1.0.2 (else on 1.0.1)
-    };
-    const Case cases[] = {
-        {"killed while writing the journal", kJournalHalfWritten, false},
-        {"killed before any bundle was placed", kJournalWritten, true},
-        {"killed with some bundles placed", kSomeBundlesPlaced, true},
-        {"killed before the manifest was renamed", kListRenamed, true},
-    };
-    WritePackage("1.0.1", Base(), {{"a.ab", kA}, {"b.ab", kB}});
-    const FileVerInfo::Map newList = ListOf({{"a.ab", kA2}, {"b.ab", kB}, {"c.ab", kC}});
-    std::string error;
-    const std::string newManifest = host::UpdateInfo::Parse(ManifestJson("1.1.3", "1.0.2", Base()), error)->ToJson();
+        const char* what;
+        bool firstInstall;
+    } cases[] = {{"package refresh", false}, {"first install", true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.what);
         handOvers = 0;
+        Logs().Clear();
         Files::DeleteDirectory(WritableDir());
-        // 1.0.1 installed, both changed bundles of 1.0.2 downloaded and verified.
-        Files::WriteAllTextAtomic(Writable("update.json"), Files::ReadAllText(Package("update.json")).value());
-        Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
-        Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA);
-        Files::WriteAllBytesAtomic(Writable("AssetBundle/b.ab"), kB);
-        Files::WriteAllBytesAtomic(Writable("temp/a.ab"), kA2);
-        Files::WriteAllBytesAtomic(Writable("temp/c.ab"), kC);
-        host::HttpDownload::downloadDir = WritableDir() + "/temp/";
-        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("a.ab"), Md5(kA2));
-        host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("c.ab"), Md5(kC));
-        FileVerInfo::Write(Writable("filelist.bytes.pending"), newList);
-        if (c.step >= kJournalWritten) Files::WriteAllTextAtomic(Writable("update.json.pending"), newManifest);
-        if (c.step >= kSomeBundlesPlaced) Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA2);
-        if (c.step >= kListRenamed) {
-            Files::WriteAllBytesAtomic(Writable("AssetBundle/c.ab"), kC);
-            Files::Move(Writable("filelist.bytes.pending"), Writable("filelist.bytes"));
+        if (!c.firstInstall) {
+            WritePackage("1.0.2", Base(), {{"a.ab", kA}, {"news.ab", kB}});
+            Files::Copy(Package("update.json"), Writable("update.json"));
+            Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
+            Files::WriteAllBytesAtomic(Writable("AssetBundle/a.ab"), kA);
+            Files::WriteAllBytesAtomic(Writable("AssetBundle/news.ab"), kB);
         }
-
+        const std::string oldList = Files::ReadAllText(Writable("filelist.bytes")).value_or("");
+        const std::string oldManifest = LocalText("update.json");
+        WritePackage("1.0.3", Base(), {{"a.ab", kA2}, {"news.ab", news2}});
+        Publish("1.0.3", {{"a.ab", kA2}, {"news.ab", news2}});
+        // news.ab cannot be written: a directory stands where its copy would go.
+        ASSERT_TRUE(Files::CreateDirectories(Writable("temp/news.ab/in-the-way")));
+        ASSERT_TRUE(Run()) << Logs().Dump();
+        EXPECT_TRUE(Logs().Contains("Installing the packaged bundle news.ab failed", engine::LogType::Error));
+        EXPECT_TRUE(Logs().Contains("Is a directory")) << Logs().Dump();
+        EXPECT_EQ(LocalText("update.json"), oldManifest) << "the version was raised over a failed install";
+        EXPECT_EQ(Files::ReadAllText(Writable("filelist.bytes")).value_or(""), oldList);
+        if (c.firstInstall) {
+            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.ab"))) << "the package's own bundles are used";
+            EXPECT_EQ(handOvers, 1);
+        } else {
+            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA) << "a mix of the two sets";
+            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/news.ab")), kB);
+            EXPECT_EQ(handOvers, 1);
+        }
+        // The next start, with the way clear, installs the package.
+        Files::DeleteDirectory(Writable("temp"));
+        handOvers = 0;
         ASSERT_TRUE(Run()) << Logs().Dump();
         EXPECT_EQ(handOvers, 1);
-        EXPECT_FALSE(Files::Exists(Writable("update.json.pending")));
-        EXPECT_FALSE(Files::Exists(Writable("filelist.bytes.pending")));
-        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/b.ab")), kB);
-        if (c.newSet) {
-            EXPECT_EQ(LocalText("update.json"), newManifest);
-            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA2);
-            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/c.ab")), kC);
-            EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")).size(), 3u);
-            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/a.dc"))) << "markers are never installed";
-            EXPECT_TRUE(Logs().Contains("An interrupted install of downloaded bundles is completed first"));
-        } else {
-            EXPECT_EQ(LocalText("update.json"), Files::ReadAllText(Package("update.json")).value());
-            EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
-            EXPECT_FALSE(Files::Exists(Writable("AssetBundle/c.ab")));
-            EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")).size(), 2u);
-        }
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA2);
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/news.ab")), news2);
+        EXPECT_EQ(LocalText("update.json"), Files::ReadAllText(Package("update.json")));
     }
 }
 
-TEST_F(UpdateFlowTest, AServerListClaimingMoreThanTwoGigabytesInstallsNothing) {
+// A server update whose second bundle cannot be put in place puts the first one back: the
+// scripts never start with the new data.ab beside the old script.ab.
+TEST_F(UpdateFlowTest, AFailedServerInstallPutsBackWhatItAlreadyReplaced) {
+    const Bytes data1 = ToBytes("data 1.0.1"), script1 = ToBytes("script 1.0.1");
+    const Bytes data2 = ToBytes("data 1.0.2"), script2 = ToBytes("script 1.0.2");
+    WritePackage("1.0.1", Base(), {{"data.ab", data1}, {"script.ab", script1}});
+    Publish("1.0.1", {{"data.ab", data1}, {"script.ab", script1}});
+    ASSERT_TRUE(Run());
+    handOvers = 0;
+    Publish("1.0.2", {{"data.ab", data2}, {"script.ab", script2}});
+    // script.ab cannot be replaced: a directory stands where it goes (its old copy moved aside).
+    ASSERT_TRUE(Files::Move(Writable("AssetBundle/script.ab"), Writable("script.ab.kept")));
+    ASSERT_TRUE(Files::CreateDirectories(Writable("AssetBundle/script.ab/in-the-way")));
+    host::UpdateDownload::handOver = [this, data1] {
+        ++handOvers;
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/data.ab")), data1) << "new data beside old scripts";
+    };
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_TRUE(Logs().Contains("Installing the downloaded bundles failed", engine::LogType::Error));
+    EXPECT_TRUE(Logs().Contains("old set and its record are back", engine::LogType::Error));
+    EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.1\""), std::string::npos);
+    EXPECT_EQ(FileVerInfo::Read(Writable("filelist.bytes")), ListOf({{"data.ab", data1}, {"script.ab", script1}}));
+    EXPECT_FALSE(Files::Exists(Writable("update.json.pending")));
+    // The next start, with the way clear, asks for both again: the verified downloads are still
+    // in the download directory and, their digests checked once more, are installed.
+    Files::DeleteDirectory(Writable("AssetBundle/script.ab"));
+    Files::Move(Writable("script.ab.kept"), Writable("AssetBundle/script.ab"));
+    host::UpdateDownload::handOver = [this] { ++handOvers; };
+    handOvers = 0;
+    server.ClearRequests();
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_TRUE(BundleRequests().empty());
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/data.ab")), data2);
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/script.ab")), script2);
+    EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.2\""), std::string::npos);
+}
+
+TEST_F(UpdateFlowTest, TheScreenShowsADownloadWaitingToBeTriedAgain) {
+    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+    Publish("1.0.2", {{"a.ab", kA2}});
+    server.Put("/app/1.0.2/pc/AssetBundle/a.ab", kA2, Fault{.failFirst = 2});
+    ASSERT_TRUE(Run()) << Logs().Dump();
+    EXPECT_EQ(handOvers, 1);
+    const auto at = std::find(shownSteps.begin(), shownSteps.end(), "正在下载游戏资源包");
+    ASSERT_NE(at, shownSteps.end());
+    // Each failure shows its wait (1 s, then up to 2 s), and the download text comes back.
+    const std::vector<std::string> after(at, shownSteps.end());
+    ASSERT_GE(after.size(), 5u) << ::testing::PrintToString(after);
+    EXPECT_EQ(after[1], "下载失败，1秒后重试");
+    EXPECT_EQ(after[2], "正在下载游戏资源包");
+    EXPECT_TRUE(after[3] == "下载失败，1秒后重试" || after[3] == "下载失败，2秒后重试") << after[3];
+    EXPECT_EQ(after[4], "正在下载游戏资源包");
+}
+
+// Totals are 64-bit: a set of more than 2 GiB is announced with its real size.
+TEST_F(UpdateFlowTest, AServerListOfMoreThanTwoGigabytesShowsItsWholeSize) {
+    engine::Reachability::Set(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
     WritePackage("1.0.1", Base(), {{"a.ab", kA}});
     Publish("1.0.2", {{"a.ab", kA2}});
     FileVerInfo::Map list;
@@ -469,10 +572,29 @@ TEST_F(UpdateFlowTest, AServerListClaimingMoreThanTwoGigabytesInstallsNothing) {
     list.Add({"y.ab", Md5(kA2), 0x7fffffff});
     server.Put("/app/1.0.2/pc/filelist.bytes", FileVerInfo::Serialize(list));
     ASSERT_TRUE(Run());
-    EXPECT_EQ(handOvers, 1);
+    ASSERT_TRUE(downloadAnswer);
+    EXPECT_NE(downloadPrompt.find("本次更新的文件大小约为4096.00MB，"), std::string::npos) << downloadPrompt;
+    EXPECT_EQ(shownDownload, "0.00MB/4096.00MB");
+    downloadAnswered = true;
+    downloadAnswer(false);
     EXPECT_TRUE(BundleRequests().empty());
-    EXPECT_TRUE(Logs().Contains("more than a resource update can hold", engine::LogType::Error)) << Logs().Dump();
     EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
+}
+
+TEST_F(UpdateFlowTest, ServerEntriesNamedLikeMarkersAreRefused) {
+    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+    for (const char* name : {"x.dc", "sub/y.dcx"}) {
+        SCOPED_TRACE(name);
+        handOvers = 0;
+        Logs().Clear();
+        Publish("1.0.2", {{"a.ab", kA2}, {name, kC}});
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(handOvers, 1);
+        EXPECT_TRUE(BundleRequests().empty());
+        EXPECT_TRUE(Logs().Contains("download marker's name", engine::LogType::Error)) << Logs().Dump();
+        EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA);
+        EXPECT_NE(LocalText("update.json").find("\"resVer\":\"1.0.1\""), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -105,8 +105,10 @@ TEST_F(UpdateNginxTest, SelfSignedCertificateIsRefusedUntilItsCaIsGiven) {
     HttpDownload::Init();
     HttpDownload::downloadUrl = nginx.Url("/res/AssetBundle");
     std::optional<Bytes> got;
-    HttpDownload::Download("a.ab", Md5(bundle), static_cast<int>(bundle.size()),
-                           [&](std::optional<Bytes> b) { got = std::move(b); }, [](int) {});
+    HttpDownload::Download(
+        "a.ab", Md5(bundle), static_cast<std::int64_t>(bundle.size()),
+        [&](std::optional<std::string> path) { got = path ? engine::Files::ReadAllBytes(*path) : std::nullopt; },
+        [](std::int64_t) {});
     ASSERT_TRUE(Pump([&] { return Logs().CountContaining("download myRequestState.failed") >= 2; }));
     EXPECT_FALSE(got);
 

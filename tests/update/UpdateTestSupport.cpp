@@ -39,6 +39,7 @@ Bytes Content(std::size_t n, unsigned seed) {
 
 FaultServer::FaultServer() {
     _server.set_keep_alive_max_count(1);
+    _server.set_tcp_nodelay(true);  // no 40 ms wait for a delayed ACK between head and body
     _server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { _Handle(req, res); });
     _port = _server.bind_to_any_port("127.0.0.1");
     if (_port <= 0) throw std::runtime_error("fault server could not bind 127.0.0.1");
@@ -87,7 +88,7 @@ void FaultServer::_Handle(const httplib::Request& req, httplib::Response& res) {
     // Ranges are answered here, never re-applied by the library.
     const_cast<httplib::Request&>(req).ranges.clear();
     Bytes body;
-    std::size_t offset = 0, cutAt = 0;
+    std::size_t offset = 0, cutAt = 0, longBody = 0;
     bool cut = false, ranged = false;
     std::size_t total = 0;
     {
@@ -107,6 +108,7 @@ void FaultServer::_Handle(const httplib::Request& req, httplib::Response& res) {
             return;
         }
         total = f.content.size();
+        longBody = f.fault.longBody;
         if (!f.fault.ignoreRange && range.rfind("bytes=", 0) == 0) {
             offset = std::stoull(range.substr(6));
             ranged = true;
@@ -131,11 +133,20 @@ void FaultServer::_Handle(const httplib::Request& req, httplib::Response& res) {
         res.set_header("Content-Range", fmt::format("bytes {}-{}/{}", offset, total == 0 ? 0 : total - 1, total));
     }
     auto shared = std::make_shared<Bytes>(std::move(body));
-    const std::size_t limit = cut ? std::min(cutAt, shared->size()) : shared->size();
-    res.set_content_provider(shared->size(), "application/octet-stream",
-                             [shared, limit](std::size_t at, std::size_t want, httplib::DataSink& sink) {
+    const std::size_t length = std::max(shared->size(), longBody > offset ? longBody - offset : 0);
+    const std::size_t limit = cut ? std::min(cutAt, length) : length;
+    auto sent = _sent;
+    res.set_content_provider(length, "application/octet-stream",
+                             [shared, limit, sent](std::size_t at, std::size_t want, httplib::DataSink& sink) {
                                  if (at >= limit) return false;  // drops the connection mid-body
                                  std::size_t n = std::min({want, limit - at, std::size_t(16384)});
+                                 if (at >= shared->size()) {
+                                     static const std::vector<char> junk(16384, 'j');
+                                     *sent += n;
+                                     return sink.write(junk.data(), n);
+                                 }
+                                 n = std::min(n, shared->size() - at);
+                                 *sent += n;
                                  return sink.write(reinterpret_cast<const char*>(shared->data() + at), n);
                              });
 }
@@ -204,6 +215,12 @@ bool UpdateFixture::Pump(const std::function<bool()>& pred, double seconds) {
         _engine->Frame();
     }
     return true;
+}
+
+void UpdateFixture::RestartEngine() {
+    _engine.reset();
+    host::HttpDownload::httpObject = nullptr;
+    _engine = std::make_unique<engine::Engine>();
 }
 
 host::FileVerInfo::Map ListOf(const std::vector<std::pair<std::string, Bytes>>& files) {

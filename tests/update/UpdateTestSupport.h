@@ -38,6 +38,7 @@ struct Fault {
     std::size_t cutAt = 0;
     bool ignoreRange = false;   // always send the whole file with 200
     int wrongBodyFirst = 0;     // this many requests get a body of the right length but wrong bytes
+    std::size_t longBody = 0;   // the body goes on past the content with junk, to this length
 };
 
 struct RequestRecord {
@@ -60,6 +61,8 @@ public:
     std::vector<RequestRecord> Requests() const;
     std::vector<RequestRecord> RequestsFor(const std::string& path) const;
     void ClearRequests();
+    // Body bytes handed to the network so far, over every request.
+    std::size_t BytesSent() const { return _sent->load(); }
 
 private:
     struct File {
@@ -74,6 +77,7 @@ private:
     mutable std::mutex _mutex;
     std::map<std::string, File> _files;
     std::vector<RequestRecord> _requests;
+    std::shared_ptr<std::atomic<std::size_t>> _sent = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 // Engine on the virtual clock, package and writable directories under one temp dir, prefs
@@ -102,6 +106,9 @@ public:
 
     // Frames until pred() or `seconds` of real time; returns pred().
     bool Pump(const std::function<bool()>& pred, double seconds = 20);
+    // A fresh engine, as a new start of the app sees it: everything of the old one (screens,
+    // downloads in flight) is gone; the directories stay.
+    void RestartEngine();
 
 private:
     gh::test::LogCapture _logs;

@@ -31,8 +31,24 @@ bool FailErrno(std::string_view what, const std::string& path) {
 
 bool IsUrl(const std::string& path) { return path.find("://") != std::string::npos; }
 
+// The fault seam: the step counter, and the step (absolute) that fails, 0 for none.
+std::atomic<long> gSteps{0};
+std::atomic<long> gFaultAt{0};
+std::atomic<int> gFaultErrno{0};
+std::atomic<bool> gFaultSticky{false};
+
+// One step that changes the disk; false with errno set when the seam fails it.
+bool Gate() {
+    const long step = gSteps.fetch_add(1, std::memory_order_relaxed) + 1;
+    const long at = gFaultAt.load(std::memory_order_acquire);
+    if (at <= 0 || step < at || (step > at && !gFaultSticky.load(std::memory_order_relaxed))) return true;
+    errno = gFaultErrno.load(std::memory_order_relaxed);
+    return false;
+}
+
 // Writes everything, retrying short writes and interrupts.
 bool WriteFully(int fd, const std::uint8_t* p, size_t n) {
+    if (!Gate()) return false;
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
@@ -122,6 +138,8 @@ bool Files::DirectoryExists(const std::string& path) {
 bool Files::CreateDirectories(const std::string& path) {
     if (path.empty()) return Fail("empty directory path");
     if (IsUrl(path)) return Fail("not a local path: " + path);
+    if (DirectoryExists(path)) return true;
+    if (!Gate()) return FailErrno("cannot create directory", path);
     std::error_code ec;
     fs::create_directories(path, ec);
     if (fs::is_directory(path)) return true;
@@ -172,9 +190,9 @@ bool Files::WriteAllBytesAtomic(const std::string& path, std::span<const std::ui
     std::string dir = GetDirectoryName(path);
     if (!dir.empty() && !DirectoryExists(dir) && !CreateDirectories(dir)) return false;
     std::string tmp = TempNameFor(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = Gate() ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
     if (fd < 0) return FailErrno("cannot create", tmp);
-    bool ok = WriteFully(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    bool ok = WriteFully(fd, data.data(), data.size()) && Gate() && ::fsync(fd) == 0;
     int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
@@ -183,17 +201,14 @@ bool Files::WriteAllBytesAtomic(const std::string& path, std::span<const std::ui
         ::unlink(tmp.c_str());
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (!Gate() || ::rename(tmp.c_str(), path.c_str()) != 0) {
         FailErrno("cannot rename into place", path);
         ::unlink(tmp.c_str());
         return false;
     }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // Makes the rename itself durable; the new file is in place whatever this says.
+    const std::string saved = tLastError;
+    if (!SyncDirectory(dir.empty() ? "." : dir)) tLastError = saved;
     return true;
 }
 
@@ -203,7 +218,7 @@ bool Files::WriteAllTextAtomic(const std::string& path, std::string_view text) {
 
 bool Files::AppendAllBytes(const std::string& path, std::span<const std::uint8_t> data) {
     if (path.empty() || IsUrl(path)) return Fail("not a writable local path: " + path);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = Gate() ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     if (fd < 0) return FailErrno("cannot open for append", path);
     bool ok = WriteFully(fd, data.data(), data.size());
     if (!ok) FailErrno("cannot append to", path);
@@ -219,20 +234,77 @@ bool Files::Copy(const std::string& from, const std::string& to) {
 
 bool Files::Move(const std::string& from, const std::string& to) {
     if (IsUrl(from) || IsUrl(to)) return Fail("not a local path: " + (IsUrl(from) ? from : to));
-    if (::rename(from.c_str(), to.c_str()) != 0) return FailErrno("cannot move to " + to + ":", from);
+    if (!Gate() || ::rename(from.c_str(), to.c_str()) != 0) return FailErrno("cannot move to " + to + ":", from);
     return true;
 }
+
+bool Files::Link(const std::string& from, const std::string& to) {
+    if (IsUrl(from) || IsUrl(to)) return Fail("not a local path: " + (IsUrl(from) ? from : to));
+    if (!Gate() || ::link(from.c_str(), to.c_str()) != 0) return FailErrno("cannot link " + to + " to", from);
+    return true;
+}
+
+bool Files::SyncDescriptor(int fd, const std::string& pathForErrors) {
+    if (!Gate() || ::fsync(fd) != 0) return FailErrno("cannot sync", pathForErrors);
+    return true;
+}
+
+bool Files::SyncFile(const std::string& path) {
+    if (IsUrl(path)) return Fail("not a local file: " + path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FailErrno("cannot open", path);
+    const bool ok = SyncDescriptor(fd, path);
+    ::close(fd);
+    return ok;
+}
+
+bool Files::SyncDirectory(const std::string& dir) {
+    if (dir.empty() || IsUrl(dir)) return Fail("not a local directory: " + dir);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FailErrno("cannot open directory", dir);
+    const bool ok = SyncDescriptor(fd, dir);
+    ::close(fd);
+    return ok;
+}
+
+int Files::OpenForWriting(const std::string& path, bool append) {
+    if (path.empty() || IsUrl(path)) {
+        Fail("not a writable local path: " + path);
+        return -1;
+    }
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = Gate() ? ::open(path.c_str(), flags, 0644) : -1;
+    if (fd < 0) FailErrno("cannot open for writing", path);
+    return fd;
+}
+
+bool Files::WriteAll(int fd, std::span<const std::uint8_t> data) {
+    if (!WriteFully(fd, data.data(), data.size())) return Fail(fmt::format("cannot write: {}", std::strerror(errno)));
+    return true;
+}
+
+void Files::InjectWriteFault(WriteFault fault) {
+    gFaultErrno.store(fault.error, std::memory_order_relaxed);
+    gFaultSticky.store(fault.sticky, std::memory_order_relaxed);
+    gFaultAt.store(fault.nth > 0 ? gSteps.load(std::memory_order_relaxed) + fault.nth : 0, std::memory_order_release);
+}
+
+long Files::WriteSteps() { return gSteps.load(std::memory_order_relaxed); }
 
 bool Files::Delete(const std::string& path) {
     if (IsUrl(path)) return Fail("not a local path: " + path);
     if (DirectoryExists(path)) return Fail("is a directory: " + path);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return FailErrno("cannot delete", path);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+    if ((!Gate() || ::unlink(path.c_str()) != 0) && errno != ENOENT) return FailErrno("cannot delete", path);
     return true;
 }
 
 bool Files::DeleteDirectory(const std::string& path) {
     if (path.empty() || IsUrl(path)) return Fail("not a local directory: " + path);
     std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return true;
+    if (!Gate()) return FailErrno("cannot delete directory", path);
     fs::remove_all(path, ec);
     if (ec) return Fail(fmt::format("cannot delete directory {}: {}", path, ec.message()));
     return true;

@@ -7,6 +7,11 @@
 // temporary name in the target's directory and are renamed into place, so no reader ever
 // sees half a file. A path containing "://" is a URL, never a local file: Exists and the
 // readers report it missing. All functions are safe to call from any thread.
+//
+// Fault seam: every call that changes the disk passes one gate per step (a file created, a
+// block of data written, an fsync, a rename, a link, a delete, a directory made). Tests arm
+// InjectWriteFault to make the Nth step from then on fail with ENOSPC, EIO or any errno, so
+// every step of a multi-file operation can be made to fail in turn.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,6 +58,8 @@ public:
     static bool Copy(const std::string& from, const std::string& to);
     // Renames, replacing the destination.
     static bool Move(const std::string& from, const std::string& to);
+    // A second name for from's data (no copy); fails across file systems and where to exists.
+    static bool Link(const std::string& from, const std::string& to);
     // True when no file is at path afterwards (a missing file is not an error).
     static bool Delete(const std::string& path);
     // Removes a directory with its contents; true when it is gone afterwards.
@@ -78,8 +85,31 @@ public:
     // backslash, no NUL, no empty / "." / ".." segment, no ':' (drive letters, URLs).
     static bool SafeRelativePath(std::string_view name);
 
+    // Durability: flushes a file's data, or a directory's entries after renames in it, to disk.
+    static bool SyncFile(const std::string& path);
+    static bool SyncDirectory(const std::string& dir);
+    // Opens a file for writing, made if missing: appending to what is there, or emptied.
+    // The descriptor (close it with ::close), or -1. A gated step.
+    static int OpenForWriting(const std::string& path, bool append);
+    // Writes every byte to an open descriptor (short writes and interrupts retried); a gated
+    // step, for writers that keep a file open (a download).
+    static bool WriteAll(int fd, std::span<const std::uint8_t> data);
+    // fsync of an open descriptor; a gated step.
+    static bool SyncDescriptor(int fd, const std::string& pathForErrors);
+
     // The reason of this thread's last failed call.
     static const std::string& LastError();
+
+    // Test seam. After arming, the nth gated step from now fails with `error` (errno value);
+    // sticky makes every later step fail as well (a full disk). nth <= 0 disarms.
+    struct WriteFault {
+        long nth = 0;
+        int error = 0;
+        bool sticky = false;
+    };
+    static void InjectWriteFault(WriteFault fault);
+    // Gated steps taken since the process started, to size a sweep over every step.
+    static long WriteSteps();
 };
 
 }  // namespace engine

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "support/TempDir.h"
 
 using engine::Files;
@@ -173,4 +178,57 @@ TEST(Files, NameHelpers) {
     EXPECT_EQ(Files::Combine("", "b"), "b");
     EXPECT_EQ(Files::Combine("/", "b"), "/b");
     EXPECT_EQ(Files::Combine("http://h/app", "x.json"), "http://h/app/x.json");
+}
+
+// The fault seam fails the Nth step that changes the disk; an atomic write that meets it
+// leaves the old file whole and nothing of the new one behind, whichever step it was.
+TEST(Files, InjectedFaultsFailTheNthStepOnceOrForGood) {
+    TempDir dir;
+    const std::string path = dir.Path("f.txt");
+    ASSERT_TRUE(Files::WriteAllTextAtomic(path, "old"));
+    const long before = Files::WriteSteps();
+    ASSERT_TRUE(Files::WriteAllTextAtomic(path, "new"));
+    const long steps = Files::WriteSteps() - before;  // create, write, fsync, rename, directory sync
+    ASSERT_GE(steps, 4);
+    for (long n = 1; n < steps; ++n) {  // the last step, the directory's sync, comes after the rename
+        for (bool sticky : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "step " << n << (sticky ? " for good" : " once"));
+            ASSERT_TRUE(Files::WriteAllTextAtomic(path, "old"));
+            Files::InjectWriteFault({n, ENOSPC, sticky});
+            EXPECT_FALSE(Files::WriteAllTextAtomic(path, "new"));
+            EXPECT_NE(Files::LastError().find(std::strerror(ENOSPC)), std::string::npos) << Files::LastError();
+            // Once: the next write goes through; for good: it fails too, until disarmed.
+            EXPECT_EQ(Files::WriteAllTextAtomic(dir.Path("other.txt"), "x"), !sticky);
+            Files::InjectWriteFault({});
+            EXPECT_EQ(dir.Read("f.txt"), "old");
+            for (const std::string& f : Files::ListFiles(dir.path()))
+                EXPECT_TRUE(f == path || f == dir.Path("other.txt")) << f;
+            Files::Delete(dir.Path("other.txt"));
+        }
+    }
+}
+
+TEST(Files, LinksAndDescriptorWritesAndSyncs) {
+    TempDir dir;
+    const std::string a = dir.Write("a", "data");
+    ASSERT_TRUE(Files::Link(a, dir.Path("b"))) << Files::LastError();
+    EXPECT_EQ(Files::StampOf(a)->inode, Files::StampOf(dir.Path("b"))->inode);
+    EXPECT_FALSE(Files::Link(a, dir.Path("b"))) << "a link never replaces";
+    EXPECT_TRUE(Files::SyncFile(a));
+    EXPECT_TRUE(Files::SyncDirectory(dir.path()));
+    EXPECT_FALSE(Files::SyncFile(dir.Path("missing")));
+
+    const int fd = Files::OpenForWriting(dir.Path("c"), /*append=*/false);
+    ASSERT_GE(fd, 0);
+    const std::vector<std::uint8_t> bytes = {'x', 'y'};
+    EXPECT_TRUE(Files::WriteAll(fd, bytes));
+    EXPECT_TRUE(Files::SyncDescriptor(fd, dir.Path("c")));
+    ::close(fd);
+    const int again = Files::OpenForWriting(dir.Path("c"), /*append=*/true);
+    EXPECT_TRUE(Files::WriteAll(again, bytes));
+    ::close(again);
+    EXPECT_EQ(dir.Read("c"), "xyxy");
+    const int emptied = Files::OpenForWriting(dir.Path("c"), /*append=*/false);
+    ::close(emptied);
+    EXPECT_EQ(Files::FileLength(dir.Path("c")), 0);
 }
