@@ -59,7 +59,6 @@ std::string DemoSources(const std::string& root, const std::string& name, const 
     nlohmann::json j = nlohmann::json::parse(std::ifstream(manifest));
     for (const char* key : {"appUrl", "updateUrl", "updateUrl2", "testUpdateUrl"}) j[key] = baseUrl;
     std::ofstream(manifest) << j.dump(2);
-    if (adjust) adjust(src.string(), update ? "1.0.2" : "1.0.1");
     return src.string();
 }
 
