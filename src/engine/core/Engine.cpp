@@ -183,6 +183,7 @@ void Engine::Frame() {
     _DrainPosted();
     Log::DeliverPending();
     m.scenes.RunPendingLoads();
+    _RunHooks(FramePhase::BeforeInput);
     Input::Advance();
     _RunHooks(FramePhase::Input);
     _FixedSteps();

@@ -2,7 +2,8 @@
 // Engine: owns the frame loop, the clock, the scenes and every scene object.
 //
 // One Engine exists at a time (Engine::Current()). Frame() runs, in order:
-//   posted work (Post) and pending log deliveries -> Input hooks (input state advances) ->
+//   posted work (Post) and pending log deliveries -> BeforeInput hooks (injected input
+//   takes effect this frame) -> input state advances -> Input hooks ->
 //   zero or more fixed steps (FixedUpdate, then fixed-step waits) -> Start, then Update ->
 //   BeforeTasks hooks -> frame tasks (seconds, next frame, predicates, async operations) ->
 //   LateUpdate -> Layout hooks -> end-of-frame waits -> EndOfFrame hooks ->
@@ -33,7 +34,7 @@ struct EngineOptions {
     double maximumDeltaTime = 1.0 / 3;  // real-clock frames longer than this are clamped
 };
 
-enum class FramePhase { Input, BeforeTasks, Layout, EndOfFrame };
+enum class FramePhase { BeforeInput, Input, BeforeTasks, Layout, EndOfFrame };
 
 class Engine {
 public:

@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxKey = 512;
 
 struct Event {
-    enum Kind { Key, Touch, Mouse } kind;
+    enum Kind { Key, Touch, Mouse, Scroll } kind;
     int id = 0;  // key code or finger id
     bool down = false;
     Vector2 position;
@@ -28,6 +28,7 @@ struct State {
     std::vector<engine::Touch> touches;
     std::bitset<kMaxKey> held, down, up;
     Vector2 mouse;
+    Vector2 scroll;
 };
 
 State& S() {
@@ -58,12 +59,15 @@ void Input::InjectKey(KeyCode key, bool down) {
 
 void Input::InjectMousePosition(Vector2 position) { Push({Event::Mouse, 0, false, position, TouchPhase::Began}); }
 
+void Input::InjectMouseScroll(Vector2 delta) { Push({Event::Scroll, 0, false, delta, TouchPhase::Began}); }
+
 bool Input::GetKey(KeyCode k) { return ValidKey(k) && S().held.test(static_cast<std::size_t>(k)); }
 bool Input::GetKeyDown(KeyCode k) { return ValidKey(k) && S().down.test(static_cast<std::size_t>(k)); }
 bool Input::GetKeyUp(KeyCode k) { return ValidKey(k) && S().up.test(static_cast<std::size_t>(k)); }
 bool Input::AnyKey() { return S().held.any(); }
 bool Input::AnyKeyDown() { return S().down.any(); }
 Vector2 Input::MousePosition() { return S().mouse; }
+Vector2 Input::MouseScrollDelta() { return S().scroll; }
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
 
 Touch Input::GetTouch(int index) {
@@ -94,6 +98,7 @@ void Input::Advance() {
     }
     s.down.reset();
     s.up.reset();
+    s.scroll = {};
 
     std::bitset<kMaxKey> keyChanged;
     std::vector<int> fingerChanged;
@@ -101,6 +106,8 @@ void Input::Advance() {
     for (const Event& e : events) {
         if (e.kind == Event::Mouse) {
             s.mouse = e.position;
+        } else if (e.kind == Event::Scroll) {
+            s.scroll += e.position;
         } else if (e.kind == Event::Key) {
             const auto k = static_cast<std::size_t>(e.id);
             if (keyChanged.test(k)) {
@@ -150,6 +157,7 @@ void Input::Reset() {
     s.down.reset();
     s.up.reset();
     s.mouse = {};
+    s.scroll = {};
 }
 
 KeyCode Input::KeyFromName(std::string_view name) {

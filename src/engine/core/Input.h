@@ -7,6 +7,7 @@
 // position and a phase; Ended/Canceled touches are reported for one frame, then dropped; a
 // touch not moved since the last frame reads Stationary. A second change of the same key or
 // finger within one frame is carried over to the next frame, so no press or tap is lost.
+// Scroll-wheel steps injected before one frame add up to that frame's MouseScrollDelta.
 // Injection is thread-safe; the getters are for the main thread.
 #include <string_view>
 
@@ -41,6 +42,8 @@ public:
     static void InjectKey(KeyCode key, bool down);
     static void InjectMousePosition(Vector2 position);
     static void InjectMouseButton(int button, bool down) { InjectKey(MouseKey(button), down); }
+    // A scroll-wheel movement: y > 0 up, x > 0 right, in wheel steps.
+    static void InjectMouseScroll(Vector2 delta);
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
@@ -55,6 +58,8 @@ public:
     static bool GetMouseButtonDown(int b) { return GetKeyDown(MouseKey(b)); }
     static bool GetMouseButtonUp(int b) { return GetKeyUp(MouseKey(b)); }
     static Vector2 MousePosition();
+    // The wheel's movement this frame; zero when it did not move.
+    static Vector2 MouseScrollDelta();
 
     static int TouchCount();
     // Throws std::out_of_range.

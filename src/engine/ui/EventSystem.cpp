@@ -311,8 +311,13 @@ void EventSystem::_ProcessEngineInput() {
             case TouchPhase::Canceled: PointerUp(t.fingerId, t.position); break;
         }
     }
-    if (touches > 0) return;
     const Vector2 mouse = Input::MousePosition();
+    if (touches == 0) _ProcessMouse(mouse);
+    // The wheel turns under the mouse whether fingers are down or not.
+    if (const Vector2 wheel = Input::MouseScrollDelta(); wheel.SqrMagnitude() > 0) Scroll(mouse, wheel);
+}
+
+void EventSystem::_ProcessMouse(Vector2 mouse) {
     const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
     if (mouse != _lastMouse || down || up || Input::GetMouseButton(0)) _mouseTracked = true;
     _lastMouse = mouse;

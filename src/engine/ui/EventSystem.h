@@ -3,7 +3,8 @@
 //
 // Input: in its Update, the current event system reads the engine's Input touches (one
 // pointer per finger id) and, when no finger is down, the mouse (pointer -1 for the left
-// button, once a mouse position or button was injected). Tests and tools can also drive
+// button, once a mouse position or button was injected), and the wheel (a scroll at the mouse
+// position, also while fingers are down). Tests and tools can also drive
 // pointers directly and synchronously: PointerDown / PointerMove / PointerUp, Tap, Drag along
 // a path, Scroll. Each pointer is tracked on its own, so several fingers can drag at once.
 //
@@ -84,6 +85,7 @@ private:
     void _ProcessDrag(PointerEventData& data);
     void _ProcessRelease(PointerEventData& data, bool leaveHover);
     void _ProcessEngineInput();
+    void _ProcessMouse(Vector2 mouse);
 
     std::map<int, std::unique_ptr<PointerEventData>> _pointers;
     ObjectRef<GameObject> _selected;

@@ -30,6 +30,7 @@ TEST_F(EngineTest, FramePhasesRunInOrder) {
     engine.AddFrameHook(FramePhase::EndOfFrame, note("end hook"));
     engine.AddFrameHook(FramePhase::Layout, note("layout"));
     engine.AddFrameHook(FramePhase::Input, note("input"));
+    engine.AddFrameHook(FramePhase::BeforeInput, note("before input"));
     engine.AddFrameHook(FramePhase::BeforeTasks, note("before tasks"));
     GameObject* g = GameObject::Create("A");
     auto* p = g->AddComponent<Probe>("A", true);
@@ -55,7 +56,7 @@ TEST_F(EngineTest, FramePhasesRunInOrder) {
     p->onUpdate = [&](Probe*) { order.push_back("update"); };
     engine.Post([&] { order.push_back("posted"); });
     engine.Frame();
-    EXPECT_EQ(order, (Strings{"posted", "input", "update", "before tasks", "task", "layout", "end of frame", "end hook"}));
+    EXPECT_EQ(order, (Strings{"posted", "before input", "input", "update", "before tasks", "task", "layout", "end of frame", "end hook"}));
     EXPECT_EQ(Take(), (Strings{"A:FixedUpdate", "A:Update", "A:LateUpdate"}));
 }
 

@@ -118,4 +118,13 @@ TEST_F(InputTest, MouseButtonsAndPosition) {
     EXPECT_FALSE(Input::GetMouseButton(1));
 }
 
+TEST_F(InputTest, WheelStepsOfAFrameAddUpForThatFrameOnly) {
+    Input::InjectMouseScroll({0, 1});
+    Input::InjectMouseScroll({0.5f, 2});
+    Input::Advance();
+    EXPECT_EQ(Input::MouseScrollDelta(), Vector2(0.5f, 3));
+    Input::Advance();
+    EXPECT_EQ(Input::MouseScrollDelta(), Vector2(0, 0));
+}
+
 }  // namespace

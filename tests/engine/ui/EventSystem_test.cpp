@@ -120,6 +120,17 @@ TEST_F(EventSystemTest, ScrollGoesToTheScrollHandlerUnderThePoint) {
     EXPECT_EQ(Journal(), (V{"List:enter", "List:scroll"}));
 }
 
+TEST_F(EventSystemTest, EngineWheelScrollsUnderTheMouseAlsoWhileAFingerIsDown) {
+    Target("Item", {-300, 0});
+    Target("List", {0, 0});
+    engine::Input::InjectTouch(0, Screen({-300, 0}), engine::TouchPhase::Began);
+    engine::Input::InjectMousePosition(Screen({0, 0}));
+    engine::Input::InjectMouseScroll({0, -1});
+    engine->Frame();
+    engine->Frame();  // the wheel's step is over: no second scroll
+    EXPECT_EQ(Journal(), (V{"Item:enter", "Item:down", "List:enter", "List:scroll"}));
+}
+
 TEST_F(EventSystemTest, EventTriggerEntriesFireAndThrowingOnesAreLogged) {
     auto* go = MakeImage(CanvasObject(), "T", {0, 0}, {50, 50})->GetGameObject();
     auto* trigger = go->AddComponent<engine::EventTrigger>();
