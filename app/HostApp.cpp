@@ -151,6 +151,11 @@ std::string HostApp::_ApplyDescription(const std::optional<std::string>& text) {
 
 int HostApp::Run() {
     if (!_SetUpPlatform()) return 2;
+    // A bad input script stops the run before anything of the game has started.
+    if (std::string error; !_options.inputFile.empty() && !_input.Load(_options.inputFile, error)) {
+        Log::Errorf("gamehost: --input {}", error);
+        return 2;
+    }
 
     EngineOptions eo;
     eo.virtualClock = _options.virtualTime;
@@ -179,6 +184,7 @@ int HostApp::Run() {
     if (!_options.traceFile.empty() && !Profiler::Start(_options.traceFile)) return 2;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    if (!_options.inputFile.empty()) _input.Play(engine);
     long frames = 0;
     std::string why;
     for (;;) {

@@ -8,6 +8,7 @@
 
 #include "DataDirLock.h"
 #include "HostOptions.h"
+#include "engine/core/InputScript.h"
 
 namespace engine {
 class Engine;
@@ -29,4 +30,5 @@ private:
 
     HostOptions _options;
     DataDirLock _dataLock;  // held for the whole run
+    engine::InputScript _input;  // --input
 };

@@ -14,6 +14,7 @@ struct HostOptions {
     std::string platform = "pc";      // "android", "ios" or "pc"
     std::string logFile;
     std::string traceFile;            // Chrome trace of the run's profiler samples
+    std::string inputFile;            // input script played from the first frame
     std::vector<std::string> prefs;     // KEY=VALUE, stored before start
     std::vector<std::string> settings;  // KEY=VALUE build-setting overrides
     bool virtualTime = false;

@@ -332,7 +332,7 @@ bool InputScript::Parse(std::string_view json, std::string& error, std::string s
 bool InputScript::Load(const std::string& path, std::string& error) {
     std::optional<std::string> text = Files::ReadAllText(path);
     if (!text) {
-        error = path + ": cannot read: " + Files::LastError();
+        error = Files::LastError().empty() ? "cannot read " + path : Files::LastError();
         return false;
     }
     if (!Parse(*text, error, path)) {

@@ -73,7 +73,7 @@ public:
     // Parses a script. False with `error` set when any entry is wrong; the script then holds
     // no entries. `source` names the script in the playback's warnings.
     bool Parse(std::string_view json, std::string& error, std::string source = "input script");
-    // Reads and parses a file; errors start with its path.
+    // Reads and parses a file; errors name it.
     bool Load(const std::string& path, std::string& error);
     const std::vector<Entry>& Entries() const { return _entries; }
 

@@ -152,7 +152,8 @@ TEST(InputScript, LoadNamesTheFileInItsErrors) {
     InputScript script;
     std::string error;
     EXPECT_FALSE(script.Load(dir.Path("missing.json"), error));
-    EXPECT_EQ(error.rfind(dir.Path("missing.json") + ": cannot read", 0), 0u) << error;
+    EXPECT_NE(error.find(dir.Path("missing.json")), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     const std::string broken = dir.Write("broken.json", "[{\"frame\": 0,\n \"kind\": \"down\",");
     EXPECT_FALSE(script.Load(broken, error));
     EXPECT_EQ(error.rfind(broken + ": not valid JSON: ", 0), 0u) << error;
