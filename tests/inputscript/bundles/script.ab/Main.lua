@@ -10,7 +10,7 @@ local function Trigger(name)
                     Drop = "drop", EndDrag = "end drag" }
     for kind, word in pairs(kinds) do
         trigger:AddTrigger(EventTriggerType[kind], function(data)
-            Say(string.format("%s %s pointer %d at %d,%d", name, word, data.pointerId, data.position.x, data.position.y))
+            Say(string.format("%s %s pointer %d at %.0f,%.0f", name, word, data.pointerId, data.position.x, data.position.y))
         end)
     end
 end
