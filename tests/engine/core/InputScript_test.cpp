@@ -79,6 +79,13 @@ public:
     int played = 0;
 };
 
+// A script and what it brings about, frame by frame.
+struct ScriptCase {
+    const char* name;
+    const char* json;
+    V expected;
+};
+
 struct BadCase {
     const char* name;
     const char* json;
@@ -170,12 +177,7 @@ TEST(InputScript, LoadNamesTheFileInItsErrors) {
 }
 
 TEST_F(InputScriptTest, PressesAndReleasesReachAButtonInTheirFrames) {
-    struct Case {
-        const char* name;
-        const char* json;
-        V expected;
-    };
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"down and up", R"([{"frame": 1, "kind": "down", "position": [650, 365]},
                             {"frame": 3, "kind": "up", "position": [650, 365]}])",
          {"f1 Ok:enter", "f1 Ok:down", "f3 Ok:up", "f3 Ok:click", "f3 Ok:exit"}},
@@ -189,7 +191,7 @@ TEST_F(InputScriptTest, PressesAndReleasesReachAButtonInTheirFrames) {
     go->AddComponent<uitest::Recorder>();
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
-    for (const Case& c : cases) {
+    for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
         clicks = 0;
         Play(c.json);
@@ -200,18 +202,14 @@ TEST_F(InputScriptTest, PressesAndReleasesReachAButtonInTheirFrames) {
 }
 
 TEST_F(InputScriptTest, DragMovesEveryFrameAlongTheLineThenReleases) {
-    struct Case {
-        const char* name;
-        const char* json;
-        V expected;  // finger:phase@x,y per frame (1 moved, 3 ended)
-    };
-    const Case cases[] = {
+    // Touches as finger:phase@x,y (0 began, 1 moved, 3 ended).
+    const ScriptCase cases[] = {
         {"over three frames", R"([{"frame": 1, "kind": "drag", "from": [0, 0], "to": [60, 30], "duration": 0.05}])",
          {"f1 0:0@0,0", "f2 0:1@20,10", "f3 0:1@40,20", "f4 0:1@60,30", "f5 0:3@60,30"}},
         {"at once", R"([{"time": 0, "kind": "drag", "from": [5, 5], "to": [60, 30], "duration": 0}])",
          {"f0 0:0@5,5", "f1 0:1@60,30", "f2 0:3@60,30"}},
     };
-    for (const Case& c : cases) {
+    for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
         Play(c.json);
         EXPECT_EQ(Touches(7), c.expected);
