@@ -27,7 +27,7 @@
 //   the old file list and manifest, so the next comparison asks for those bundles again; the
 //   game then starts on that old set. A first install that fails starts on the package
 //   itself when nothing of it reached the writable directory; an install whose old set
-//   cannot be put back shows the repair dialog ("RepairDialogBox"): its confirmation removes
+//   cannot be put back asks the repair question (UpdateUi::Repair): its confirmation removes
 //   the local manifest, so the next start installs everything from the package again.
 //   A start first completes or undoes an install a killed run left behind.
 // - Byte counts are 64-bit; a failed download waits before it is tried again, and the step
