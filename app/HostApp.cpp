@@ -11,6 +11,7 @@
 #include "ConsoleInput.h"
 #include "TerminalPresenter.h"
 #include "UrlPackage.h"
+#include "bind/HostBindings.h"
 #include "boot/AllTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -161,6 +162,7 @@ int HostApp::Run() {
     eo.virtualClock = _options.virtualTime;
     Engine engine(eo);
     host::RegisterAllTypes();
+    host::HostBindings::Install();  // whichever way the scripts start, they get the host API
     SceneLoader::Install();
     BundleFetcher::Install();  // bundles of a package given as an http(s) URL
     TerminalPresenter presenter;

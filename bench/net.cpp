@@ -29,7 +29,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
 #include "net/ClientSocketBehaviour.h"
-#include "script/bind/Bindings.h"
+#include "bind/Bindings.h"
 #include "script/lua/LuaRuntime.h"
 
 namespace {

@@ -49,6 +49,7 @@
 #include "update/FileVerInfo.h"
 #include "update/HttpDownload.h"
 #include "update/UpdateDownload.h"
+#include "update/UpdateUi.h"
 
 using engine::Files;
 
@@ -206,7 +207,6 @@ struct World {
         Files::WriteAllTextAtomic(dir + "/pkg/Icon.png", "icon");
         engine::Paths::SetPackageDir(dir + "/pkg");
         engine::Paths::SetWritableDir(dir + "/writable");
-        host::UpdateDownload::handOver = [] {};
         return true;
     }
     ~World() {
@@ -221,13 +221,26 @@ struct World {
 
 World* gWorld = nullptr;
 
+// The launcher side of the benchmark's screen: no texts, no answers (on a LAN nothing is
+// asked), and the hand-over ends the run.
+struct BenchUi final : host::UpdateUi {
+    bool finished = false;
+    std::string GetText(Text) const override { return {}; }
+    void AppOutdated(const std::string&, std::function<void()>) override {}
+    void ConfirmDownload(const std::string&, std::function<void(bool)>) override {}
+    bool Repair(std::function<void(bool)>) override { return false; }
+    void Repaired(std::function<void()> onOk) override { onOk(); }
+    void HandOver() override { finished = true; }
+};
+
 // Runs one update screen on a fresh engine until it hands over (or stop() says to end early).
 bool RunUpdate(const std::function<bool()>& stop = nullptr) {
     engine::Engine engine;
-    bool finished = false;
-    host::UpdateDownload::handOver = [&] { finished = true; };
+    auto ui = std::make_shared<BenchUi>();
+    const bool& finished = ui->finished;
     engine::GameObject* go = engine::GameObject::Create("UpdateDownload", true);
     auto* u = go->AddComponent<host::UpdateDownload>();
+    u->SetUi(ui);
     auto child = [&](const char* name) {
         engine::GameObject* c = engine::GameObject::Create(name, true);
         c->GetTransform()->SetParent(go->GetTransform(), false);

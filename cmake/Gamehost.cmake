@@ -1,7 +1,66 @@
-# gh_library(NAME DIR [DEPS...]): a static library of every .cpp under DIR (recursively).
-# A folder without sources yet becomes an interface library, so later folders can be
+# Layers, from the bottom: the engine folders (src/engine/*), then
+#   res <- script <- net, view, update <- boot <- bind
+# A host folder may link (and include) only folders of a lower rank; net, view and update share
+# a rank, so none of them reaches another. The engine folders link only engine folders declared
+# before them. gh_library refuses a link line that breaks this, and each folder's build runs
+# CheckLayers.cmake, which fails naming the file and the include when a source includes a
+# folder its library does not link.
+set(GH_HOST_RANK_res 1)
+set(GH_HOST_RANK_script 2)
+set(GH_HOST_RANK_net 3)
+set(GH_HOST_RANK_view 3)
+set(GH_HOST_RANK_update 3)
+set(GH_HOST_RANK_boot 4)
+set(GH_HOST_RANK_bind 5)
+
+# The layer rank of a folder prefix ("engine/core" -> 0, "res" -> 1); "" when it is no layer.
+function(_gh_rank prefix out)
+  if(prefix MATCHES "^engine/")
+    set(${out} 0 PARENT_SCOPE)
+  elseif(DEFINED GH_HOST_RANK_${prefix})
+    set(${out} ${GH_HOST_RANK_${prefix}} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The folder prefixes a layer target may include: its own and those of every layer it links,
+# transitively. Libraries that are no layer (packages, system libraries) are skipped.
+function(_gh_allowed name deps out)
+  set(allowed ${ARGN})
+  foreach(dep ${deps})
+    get_property(known GLOBAL PROPERTY GH_LAYER_ALLOWED_${dep} SET)
+    if(known)
+      get_property(dep_allowed GLOBAL PROPERTY GH_LAYER_ALLOWED_${dep})
+      list(APPEND allowed ${dep_allowed})
+    elseif(dep MATCHES "^gh_|^gamehost_")
+      message(FATAL_ERROR "${name} links ${dep}, which is not declared yet: declare layers from the bottom up")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set(${out} ${allowed} PARENT_SCOPE)
+endfunction()
+
+# gh_library(NAME DIR [DEPS...]): a static library of every .cpp under DIR (recursively), linking
+# DEPS. A folder without sources yet becomes an interface library, so later folders can be
 # filled in without touching the build.
 function(gh_library name dir)
+  string(REGEX REPLACE "^src/" "" prefix "${dir}")
+  _gh_rank("${prefix}" rank)
+  foreach(dep ${ARGN})
+    get_property(dep_prefixes GLOBAL PROPERTY GH_LAYER_PREFIXES_${dep})
+    foreach(p ${dep_prefixes})
+      _gh_rank("${p}" dep_rank)
+      if(NOT rank STREQUAL "" AND NOT dep_rank STREQUAL "" AND NOT dep_rank LESS rank
+         AND NOT (rank EQUAL 0 AND dep_rank EQUAL 0))
+        message(FATAL_ERROR "${name} (${prefix}) may not link ${dep}: ${p} is not below ${prefix}")
+      endif()
+    endforeach()
+  endforeach()
+  _gh_allowed(${name} "${ARGN}" allowed ${prefix})
+  set_property(GLOBAL PROPERTY GH_LAYER_ALLOWED_${name} ${allowed})
+  set_property(GLOBAL PROPERTY GH_LAYER_PREFIXES_${name} ${prefix})
+
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -12,6 +71,36 @@ function(gh_library name dir)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
+
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${dir}/*.h")
+  if(files)
+    set(stamp ${PROJECT_BINARY_DIR}/layers/${name}.ok)
+    string(REPLACE ";" "," allowed_arg "${allowed}")
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DDIR=${dir} -DALLOWED=${allowed_arg} -DSTAMP=${stamp}
+              -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+      DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+      COMMENT "Checking the includes of ${dir}"
+      VERBATIM)
+    add_custom_target(${name}_layers ALL DEPENDS ${stamp})
+    if(srcs)
+      add_dependencies(${name} ${name}_layers)
+    endif()
+  endif()
+endfunction()
+
+# gh_library_group(NAME LIBS...): an interface library standing for several layers at once.
+function(gh_library_group name)
+  _gh_allowed(${name} "${ARGN}" allowed)
+  set(prefixes "")
+  foreach(lib ${ARGN})
+    get_property(p GLOBAL PROPERTY GH_LAYER_PREFIXES_${lib})
+    list(APPEND prefixes ${p})
+  endforeach()
+  set_property(GLOBAL PROPERTY GH_LAYER_ALLOWED_${name} ${allowed})
+  set_property(GLOBAL PROPERTY GH_LAYER_PREFIXES_${name} ${prefixes})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARGN})
 endfunction()
 
 # gh_tests(NAME DIR [DEPS...]): one GoogleTest executable of every *_test.cpp under DIR,

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "boot/DialogBox.h"
+#include "boot/LaunchUpdateUi.h"
 #include "boot/Strings.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Engine.h"
@@ -214,11 +215,18 @@ engine::FrameTask Launch::Go() {
         Strings::Inst = std::make_shared<Strings>(text ? Strings::Parse(*text) : Strings());
     }
 
-    // 12. The update screen continues the start-up.
-    if (GameObject* screen = ResMgr::Inst().InstantiateUI("UpdateDownload"))
+    // 12. The update screen continues the start-up, with the launcher's texts, dialogs and
+    // hand-over.
+    if (GameObject* screen = ResMgr::Inst().InstantiateUI("UpdateDownload")) {
         screen->GetTransform()->SetParent(root, false);
-    else
+        if (auto* update = screen->GetComponentInChildren<UpdateDownload>())
+            update->SetUi(std::make_shared<LaunchUpdateUi>());
+        else
+            Log::Warning("Launch: the update screen template \"UpdateDownload\" has no UpdateDownload component; "
+                         "no update runs");
+    } else {
         Log::Error("Launch: no update screen template \"UpdateDownload\"; the start-up cannot continue");
+    }
 }
 
 void Launch::_AddRepair(GameObject& background, std::shared_ptr<RepairState> state) {

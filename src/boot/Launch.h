@@ -5,8 +5,9 @@
 // first frame it fixes landscape orientation. Go reads the start-up files, opens the UI
 // bundle (ResMgr::PreInit), builds the login background with its repair button, optionally
 // opens the debug console, places the login character, checks the network, loads the
-// launcher texts and puts the update screen under the UI root; that screen continues the
-// start-up. Before it reads the local manifest, an install a killed run left half done is
+// launcher texts and puts the update screen under the UI root with the launcher's side of it
+// (LaunchUpdateUi: texts, dialogs, the hand-over to ResMgr and LuaMgr); that screen continues
+// the start-up. Before it reads the local manifest, an install a killed run left half done is
 // completed or undone (ResourceInstall::Recover), so nothing opens a bundle of a mixed set.
 //
 // Files of the package data directory are read through a web request when the directory is

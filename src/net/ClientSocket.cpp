@@ -54,8 +54,7 @@ ClientSocket::ClientSocket(std::shared_ptr<engine::TcpSocket> s, script::ScriptT
 
 ClientSocket::~ClientSocket() {
     // Whoever owned the connection is done with it: make sure both threads end, then wait.
-    state.fetch_add(1, std::memory_order_acq_rel);
-    sendDone.Set();
+    _MarkClosed();
     if (socket) socket->Close();
     if (_sendThread.joinable()) _sendThread.join();
     if (_receiveThread.joinable()) _receiveThread.join();
@@ -81,16 +80,16 @@ void ClientSocket::SendThread() {
     ThreadCount count(_runningThreads);
     std::shared_ptr<engine::TcpSocket> s = socket;
     try {
-        while (state.load(std::memory_order_acquire) == 0) {
-            sendDone.Wait();
-            sendDone.Reset();
+        while (!IsClosed()) {
+            _sendDone.Wait();
+            _sendDone.Reset();
             Bytes taken;
             bool took = false;
             {
-                std::lock_guard lock(locker);
-                if (!sendBuffer.empty()) {
-                    taken.assign(sendBuffer.begin(), sendBuffer.end());
-                    sendBuffer.clear();
+                std::lock_guard lock(_sendLock);
+                if (!_sendBuffer.empty()) {
+                    taken.assign(_sendBuffer.begin(), _sendBuffer.end());
+                    _sendBuffer.clear();
                     took = true;
                 }
             }
@@ -113,17 +112,17 @@ void ClientSocket::ReceiveThread() {
     std::vector<std::uint8_t> buffer(kReadSize);
     try {
         Connect();
-        while (state.load(std::memory_order_acquire) == 0 && socket->Connected()) {
+        while (!IsClosed() && socket->Connected()) {
             std::size_t n = socket->Receive(buffer);
             if (n > 0) {
                 Bytes piece(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-                std::lock_guard lock(recvlocker);
-                recvBuffer.insert(recvBuffer.end(), piece.begin(), piece.end());
+                std::lock_guard lock(_recvLock);
+                _recvBuffer.insert(_recvBuffer.end(), piece.begin(), piece.end());
             } else {
                 Log::Info("C# Client Receive bytes==0");
                 {
-                    std::lock_guard lock(recvlocker);
-                    recvBuffer.clear();
+                    std::lock_guard lock(_recvLock);
+                    _recvBuffer.clear();
                 }
                 _Close();
             }
@@ -142,23 +141,33 @@ void ClientSocket::ReceiveThread() {
 
 void ClientSocket::Send(std::span<const std::uint8_t> buf) {
     {
-        std::lock_guard lock(locker);
-        sendBuffer.insert(sendBuffer.end(), buf.begin(), buf.end());
+        std::lock_guard lock(_sendLock);
+        _sendBuffer.insert(_sendBuffer.end(), buf.begin(), buf.end());
     }
-    sendDone.Set();
+    _sendDone.Set();
+}
+
+void ClientSocket::_MarkClosed() {
+    _closes.fetch_add(1, std::memory_order_acq_rel);
+    _sendDone.Set();
+}
+
+std::size_t ClientSocket::PendingBytes() const {
+    std::lock_guard lock(_recvLock);
+    return _recvBuffer.size();
 }
 
 std::optional<ClientSocket::Bytes> ClientSocket::Recv() {
-    std::lock_guard lock(recvlocker);
-    if (recvBuffer.empty()) return std::nullopt;
-    Bytes out(recvBuffer.begin(), recvBuffer.end());
-    recvBuffer.clear();
+    std::lock_guard lock(_recvLock);
+    if (_recvBuffer.empty()) return std::nullopt;
+    Bytes out(_recvBuffer.begin(), _recvBuffer.end());
+    _recvBuffer.clear();
     return out;
 }
 
 void ClientSocket::Clear() {
-    std::lock_guard lock(recvlocker);
-    recvBuffer.clear();
+    std::lock_guard lock(_recvLock);
+    _recvBuffer.clear();
 }
 
 bool ClientSocket::Process() {
@@ -194,8 +203,7 @@ void ClientSocket::_CloseSocket(bool withTrace) {
 
 void ClientSocket::_Close() {
     Log::Info("C#  ReceiveThread Close Socket");
-    state.fetch_add(1, std::memory_order_acq_rel);
-    sendDone.Set();
+    _MarkClosed();
     Clear();
     _CloseSocket(false);
 }
@@ -203,8 +211,7 @@ void ClientSocket::_Close() {
 void ClientSocket::Close() {
     Log::Info("C# Close Socket");  // a close is routine: no stack trace
     connecting = false;
-    state.fetch_add(1, std::memory_order_acq_rel);
-    sendDone.Set();
+    _MarkClosed();
     Clear();
     if (!gameObj && recvTarget.Get("isConnected").Truthy()) {
         recvTarget.Set("isConnected", false);

@@ -4,10 +4,11 @@
 // receiver table once per frame ("onrecv"), so the game protocol lives in the scripts.
 //
 // Each connection runs a send thread and a receive thread. They share with the main thread only
-// the two byte queues (each under its own lock), the close counter `state` (incremented
-// atomically; non-zero means closed) and the manual-reset event `sendDone`. No socket call is
-// made while holding either lock, and the threads never touch the script runtime: every call
-// into a script table happens on the main thread (Process, Close).
+// the two byte queues (each under its own lock), the close count (every close adds one
+// atomically; IsClosed() once it is non-zero) and the manual-reset event that wakes the send
+// thread, all private. No socket call is made while holding either lock, and the threads never
+// touch the script runtime: every call into a script table happens on the main thread
+// (Process, Close).
 //
 // Ownership: the connection's ClientSocketBehaviour owns it; scripts reach it through the
 // receiver table's "cs" as a weak handle. Destruction closes the socket and joins both threads
@@ -63,7 +64,12 @@ public:
     // A script that gives an address never needs it translated: returns mHost unchanged.
     static std::string GetIPv6(const std::string& mHost) { return mHost; }
 
-    int State() const { return state.load(std::memory_order_acquire); }
+    // True once any close has run (the close count is non-zero).
+    bool IsClosed() const { return CloseCount() != 0; }
+    // How many closes have run; it can exceed 1 (the connect log line shows it).
+    int CloseCount() const { return _closes.load(std::memory_order_acquire); }
+    // Bytes received and not yet delivered (safe from any thread).
+    std::size_t PendingBytes() const;
     bool SocketConnected() const { return socket && socket->Connected(); }
     // Threads of this connection still running (diagnostics and tests).
     int RunningThreads() const { return _runningThreads.load(std::memory_order_acquire); }
@@ -73,16 +79,13 @@ public:
     const int port;
     script::ScriptTable recvTarget;
     const std::shared_ptr<engine::TcpSocket> socket;
-    engine::ManualResetEvent sendDone{false};
-    std::mutex locker;
-    std::mutex recvlocker;
-    Bytes sendBuffer;  // guarded by locker
-    Bytes recvBuffer;  // guarded by recvlocker
-    std::atomic<int> state{0};
     engine::ObjectRef<engine::GameObject> gameObj;
     bool connecting = true;
 
 private:
+    // Counts a close and wakes the send thread so that it sees it.
+    void _MarkClosed();
+
     // Blocking connect, first thing on the receive thread.
     void Connect();
     void SendThread();
@@ -91,6 +94,12 @@ private:
     // silent, others are logged (with the stack trace when `withTrace`).
     void _CloseSocket(bool withTrace);
 
+    engine::ManualResetEvent _sendDone{false};
+    std::mutex _sendLock;
+    mutable std::mutex _recvLock;
+    Bytes _sendBuffer;  // guarded by _sendLock
+    Bytes _recvBuffer;  // guarded by _recvLock
+    std::atomic<int> _closes{0};
     std::thread _sendThread;
     std::thread _receiveThread;
     std::atomic<int> _runningThreads{0};

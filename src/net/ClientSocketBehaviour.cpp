@@ -81,7 +81,7 @@ engine::FrameTask ClientSocketBehaviour::_Connect(std::string ip, int port, scri
     }
 
     const double startTime = engine::Time::time;
-    while (socket && _clientSocket && !socket->Connected() && _clientSocket->State() == 0) {
+    while (socket && _clientSocket && !socket->Connected() && !_clientSocket->IsClosed()) {
         co_await engine::WaitForFixedUpdate{};
         if (engine::Time::time - startTime > kConnectLimitSeconds) {
             Log::Warning("C# _Connect 连接超时2秒!");
@@ -94,7 +94,7 @@ engine::FrameTask ClientSocketBehaviour::_Connect(std::string ip, int port, scri
 
     if (socket && _clientSocket)
         Log::Info(fmt::format("C# connect ===> Connected={0} state={1}", BoolText(socket->Connected()),
-                              _clientSocket->State()));
+                              _clientSocket->CloseCount()));
     else
         Log::Info("C# connect ===> socket == null");
 

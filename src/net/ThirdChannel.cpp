@@ -11,7 +11,6 @@
 #include "engine/device/QrCode.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
-#include "script/LuaMgr.h"
 
 namespace host {
 
@@ -24,7 +23,7 @@ const std::string& ArgText(const engine::MessageArg& arg) {
 }
 
 // The global table "Channel" of the running scripts; invalid when there is none.
-script::ScriptTable ChannelTable() { return LuaMgr::Inst().GetGlobalTable("Channel"); }
+script::ScriptTable ChannelTable() { return ThirdChannel::channelTable ? ThirdChannel::channelTable() : script::ScriptTable(); }
 
 // Calls Channel[function](args...) as a plain function; a table without that function is an
 // error in the log, as a failed script call would be.

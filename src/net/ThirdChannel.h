@@ -4,7 +4,8 @@
 // invitation tokens. Calls go to named methods of the platform's current activity
 // (engine::NativePlayer); results come back as messages by name to the component on the scene
 // object "ThirdChannel" (the native side addresses it by that exact name), which forwards them
-// to the script table "Channel", looked up as a global at each callback.
+// to the script table "Channel", looked up as a global at each callback through the
+// channelTable hook that the layer starting the scripts sets.
 //
 // It also keeps the channel configuration ("channel.json": the raw text for the scripts, the
 // parsed Config for the host) and composes the shared picture "share.png": a capture of the
@@ -13,12 +14,14 @@
 //
 // All state is static; the component exists once. Threading: main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/math/Color32.h"
+#include "script/ScriptRef.h"
 
 namespace engine {
 class NativeActivity;
@@ -77,6 +80,10 @@ public:
     void Kra_OnWXShareSucceed(const std::string& args);
     void Kra_OnWXShareFailed(const std::string& args);
     void QQ_OnLoginSucceed(const std::string& result);
+
+    // The running scripts' global "Channel"; unset or invalid when no script runs (the
+    // callbacks are then logged as undelivered). Wiring, so Reset() keeps it.
+    static inline std::function<script::ScriptTable()> channelTable;
 
     static inline std::string config = kDefaultConfigText;
     static const Config& GetConfig() { return _config; }

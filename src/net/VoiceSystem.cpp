@@ -5,9 +5,9 @@
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/VoiceEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
-#include "script/LuaBehaviour.h"
 
 namespace host {
 
@@ -34,7 +34,8 @@ void VoiceSystem::Init() {
     voiceEngine->EnableLog(false);
     // The key goes to the service only; it is never written to the log.
     voiceEngine->SetAppInfo(engine::Settings::GetString(engine::Settings::VoiceAppId),
-                            engine::Settings::GetString(engine::Settings::VoiceAppKey), LuaBehaviour::GetDeviceId());
+                            engine::Settings::GetString(engine::Settings::VoiceAppKey),
+                            engine::Device::deviceUniqueIdentifier());
     voiceEngine->Init();
     voiceEngine->SetMode(static_cast<int>(engine::VoiceMode::RealTime));
 

@@ -5,6 +5,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Settings.h"
 #include "res/ResTypes.h"
 
 namespace host {
@@ -60,19 +61,21 @@ std::string ResMgr::GetFilePath(const std::string& filename) {
     return engine::Paths::PackageFile(filename);
 }
 
+std::string ResMgr::appVer() { return engine::Settings::GetString(engine::Settings::AppVersion); }
+
 std::string ResMgr::GetAssetBundleFilePath(const std::string& filename) {
-    Inst();  // the directories are fixed when the singleton is created
+    const ResMgr& m = Inst();  // the directories are fixed when the singleton is created
     const std::string file = LowerAscii(filename);
-    std::string writable = engine::Files::Combine(persistentDataPath, file);
+    std::string writable = engine::Files::Combine(m.persistentDataPath, file);
     if (engine::Files::Exists(writable)) return writable;
-    return engine::Files::Combine(streamingAssetsPath, file);
+    return engine::Files::Combine(m.streamingAssetsPath, file);
 }
 
 std::string ResMgr::GetAssetBundleManifestPath() {
-    Inst();
-    std::string writable = engine::Files::Combine(persistentDataPath, engine::AssetBundleManifest::kBundleName);
+    const ResMgr& m = Inst();
+    std::string writable = engine::Files::Combine(m.persistentDataPath, engine::AssetBundleManifest::kBundleName);
     if (engine::Files::Exists(writable)) return writable;
-    return engine::Files::Combine(streamingAssetsPath, engine::AssetBundleManifest::kBundleName);
+    return engine::Files::Combine(m.streamingAssetsPath, engine::AssetBundleManifest::kBundleName);
 }
 
 ResMgr::BundlePtr ResMgr::LoadAssetBundleImmediate(const std::string& assetBundleName) {

@@ -86,9 +86,12 @@ public:
     // The lower-casing rule for bundle file names: ASCII letters only.
     static std::string LowerAscii(std::string s);
 
-    // The app's own version, compared with the update server's app version.
-    static std::string appVer() { return "1.1.3"; }
-    static std::string resVer() { return _resVer; }
+    // The app's own version, compared with the update server's app version: the build
+    // setting "appVersion".
+    static std::string appVer();
+    // The resource version in force: "1.0.1" until the hot update or Init says otherwise.
+    const std::string& resVer() const { return _resVer; }
+    void SetResVer(std::string ver) { _resVer = std::move(ver); }
 
     // Writable data directory joined with filename if that file exists, else the package's.
     // The name is used unchanged.
@@ -226,7 +229,6 @@ private:
     static inline ResMgr* _inst = nullptr;
 
 public:
-    static inline std::string _resVer = "1.0.1";
     static inline float MusicVolume = 0.5f;
     static inline float SoundVolume = 0.5f;
     static inline int _Color = 0;       // shader property id, set by Init
@@ -246,8 +248,9 @@ private:
     std::string dataPath;
     std::string mapPath;
     std::string shaderPath;
-    static inline std::string streamingAssetsPath;  // packaged bundle directory
-    static inline std::string persistentDataPath;   // writable bundle directory
+    std::string _resVer = "1.0.1";
+    std::string streamingAssetsPath;  // packaged bundle directory, fixed by the constructor
+    std::string persistentDataPath;   // writable bundle directory, fixed by the constructor
     BundleMap assetBundles;                         // loaded-bundle map
     BundleMap imageAssetBundles;                    // subset of assetBundles
     BundleMap soundAssetBundles;                    // subset of assetBundles

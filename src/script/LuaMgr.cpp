@@ -24,9 +24,6 @@
 #include "engine/ui/RaycastResult.h"
 #include "engine/world/render/Renderer.h"
 #include "res/ResMgr.h"
-#include "script/BindCustom.h"
-#include "script/EngineBindList.h"
-#include "script/UiBindList.h"
 #include "script/Utf16.h"
 #include "script/lua/LuaRuntime.h"
 #include "script/lua/Registration.h"
@@ -79,6 +76,8 @@ void LuaMgr::_Close() {
     }
 }
 
+void LuaMgr::SetBindLists(std::vector<script::Registration::BindList> lists) { _bindLists = std::move(lists); }
+
 void LuaMgr::Init(const std::string& mainScript) {
     Init(mainScript, [this](int p) { tick(p); }, [this] { complete(); });
 }
@@ -93,11 +92,9 @@ void LuaMgr::Init(const std::string& mainScript, TickFn tickFn, CompleteFn compl
     scriptRuntime = std::make_unique<script::LuaRuntime>();
     _tick = std::move(tickFn);
     _complete = std::move(completeFn);
+    if (_bindLists.empty()) engine::Log::Warning("LuaMgr: no binding lists were handed over; scripts get no host API");
     _registration = std::make_unique<script::Registration>(
-        *scriptRuntime,
-        std::vector<script::Registration::BindList>{EngineBindList::GetBindList(), UiBindList::GetBindList(),
-                                                    BindCustom::GetBindList()},
-        [this](float progress) {
+        *scriptRuntime, _bindLists, [this](float progress) {
             if (_tick) _tick(static_cast<int>(progress * 100.0f));
         });
     engine::Engine* engine = engine::Engine::Current();

@@ -9,6 +9,8 @@
 // a few functions per frame, reporting progress to `tick`. When all are registered `complete`
 // logs the start-up time, prepares the object constructor used by NewObject and runs the main
 // script and its global "main". Without a running Engine everything happens inside Init.
+// The binding lists come from the layer above (SetBindLists); the manager itself knows no
+// bound class.
 //
 // The static helpers (digest, picture cache, device addresses, transform and layer helpers, UI
 // hit test, loose script files) are what scripts reach through the host API.
@@ -25,6 +27,7 @@
 
 #include "engine/core/Object.h"
 #include "script/ScriptRef.h"
+#include "script/lua/Registration.h"
 
 namespace engine {
 class AssetBundle;
@@ -36,7 +39,6 @@ struct RaycastResult;
 
 namespace script {
 class LuaRuntime;
-class Registration;
 }  // namespace script
 
 namespace host {
@@ -48,6 +50,11 @@ public:
 
     static LuaMgr& Inst();
     static void DestroyInstance();
+
+    // The registration lists every later Init registers, in order (bases before the classes
+    // derived from them). Kept until the instance is destroyed.
+    void SetBindLists(std::vector<script::Registration::BindList> lists);
+    const std::vector<script::Registration::BindList>& BindLists() const { return _bindLists; }
 
     // Init(mainScript, tick, complete) with this manager's own tick and complete.
     void Init(const std::string& mainScript);
@@ -117,6 +124,7 @@ private:
     double loadRuntimeStartTime = 0;
     script::ScriptFunction newObjectFunc;
     std::unique_ptr<script::Registration> _registration;
+    std::vector<script::Registration::BindList> _bindLists;
     TickFn _tick;
     CompleteFn _complete;
     int _frameHook = 0;

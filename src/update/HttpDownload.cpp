@@ -132,8 +132,17 @@ void HttpDownload::RequestState::Reset() {
     _ok.store(false, std::memory_order_relaxed);
 }
 
+std::string HttpDownload::DownloadDir() { return engine::Paths::persistentDataPath() + "/temp/"; }
+
+void HttpDownload::SetDownloadUrl(std::string url) { _Holder()->downloadUrl = std::move(url); }
+
+std::string HttpDownload::DownloadUrl() {
+    const HttpDownloadObject* h = httpObject.Get();
+    return h ? h->downloadUrl : std::string();
+}
+
 void HttpDownload::Init() {
-    downloadDir = engine::Paths::persistentDataPath() + "/temp/";
+    const std::string downloadDir = DownloadDir();
     if (!Files::DirectoryExists(downloadDir) && !Files::CreateDirectories(downloadDir))
         Log::Error(fmt::format("HttpDownload.Init: cannot create {}: {}", downloadDir, Files::LastError()));
 }
@@ -151,11 +160,12 @@ bool HttpDownload::IsDownloadableName(const std::string& filename) {
     return Files::SafeRelativePath(filename) && Files::GetExtension(filename).find(".dc") == std::string::npos;
 }
 
-std::string HttpDownload::DataFilePath(const std::string& filename) { return downloadDir + filename; }
+std::string HttpDownload::DataFilePath(const std::string& filename) { return DownloadDir() + filename; }
 
 std::string HttpDownload::MarkerPath(const std::string& filename) {
     std::string dir = Files::GetDirectoryName(filename);
     std::string stem = Files::GetFileNameWithoutExtension(filename) + ".dc";
+    const std::string downloadDir = DownloadDir();
     return dir.empty() ? downloadDir + stem : downloadDir + dir + "/" + stem;
 }
 
@@ -301,7 +311,7 @@ bool HttpDownload::_Prepare(Job& job, RequestState& state) {
 }
 
 void HttpDownload::_StartRequest(Job& job, const std::shared_ptr<RequestState>& state) {
-    const std::string url = downloadUrl + "/" + job.filename;
+    const std::string url = DownloadUrl() + "/" + job.filename;
     Log::Info("download : " + url);
     engine::AsyncHttpRequest::Handlers handlers;
     // The handlers hold the state strongly: it lives until the request has ended.
@@ -377,7 +387,7 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
 
     auto state = std::make_shared<RequestState>();
     const std::string dataPath = DataFilePath(job->filename);
-    const std::string url = downloadUrl + "/" + job->filename;
+    const std::string url = DownloadUrl() + "/" + job->filename;
     bool prepared = false;
     try {
         prepared = _Prepare(*job, *state);

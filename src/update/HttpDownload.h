@@ -8,7 +8,7 @@
 // failed or the body was empty.
 //
 // Verified download (Download(filename, md5, size, ...)): one file-list entry is fetched into
-// downloadDir with an asynchronous ranged GET whose callbacks run on the thread pool and write
+// DownloadDir() with an asynchronous ranged GET whose callbacks run on the thread pool and write
 // straight to the partial file; an attempt resumes from the bytes on disk when the marker
 // "<dir>/<stem>.dc" holds the same digest. The MD5 is computed as the bytes arrive (a resumed
 // file's kept part is hashed once, when the attempt starts), so neither the verification nor
@@ -57,10 +57,13 @@
 namespace host {
 
 // The component of the download holder, the scene object "HttpDownload" that survives scene
-// loads and runs the downloader's frame tasks.
+// loads and runs the downloader's frame tasks. It keeps the remote bundle directory, so that
+// dies with the engine that ran the downloads.
 class HttpDownloadObject : public engine::Component {
 public:
     const char* TypeName() const override { return "HttpDownloadObject"; }
+
+    std::string downloadUrl;  // the remote bundle directory, no trailing '/'
 };
 
 class HttpDownload {
@@ -116,13 +119,16 @@ public:
         std::atomic<bool> _ok{false};
     };
 
-    // URL of the remote bundle directory (no trailing '/'); set by the resource update.
-    static inline std::string downloadUrl;
-    // The writable data directory followed by "/temp/"; set by Init.
-    static inline std::string downloadDir;
     static inline engine::ObjectRef<HttpDownloadObject> httpObject;
 
-    // Sets downloadDir and creates it; must run before any verified download.
+    // The URL of the remote bundle directory (no trailing '/') that verified downloads fetch
+    // from, kept by the holder (made when missing); set by the resource update. "" without a
+    // holder.
+    static void SetDownloadUrl(std::string url);
+    static std::string DownloadUrl();
+    // Where verified downloads are kept: the writable data directory followed by "/temp/".
+    static std::string DownloadDir();
+    // Creates DownloadDir(); runs before the verified downloads of an update.
     static void Init();
 
     // Verified download of a file-list entry; starts a frame task on the holder and returns.

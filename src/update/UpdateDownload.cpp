@@ -7,8 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "boot/DialogBox.h"
-#include "boot/Strings.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,7 +19,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "res/ResMgr.h"
-#include "script/LuaMgr.h"
 #include "update/HttpDownload.h"
 
 namespace host {
@@ -118,6 +115,10 @@ void UpdateDownload::SetDownloadProgress(std::int64_t downloadSize, std::int64_t
 }
 
 void UpdateDownload::Start() {
+    if (!_ui) {
+        Log::Error("UpdateDownload: the screen has no launcher UI set; the update does not run");
+        return;
+    }
     HttpDownload::Init();
     StartTask(CheckInstall());
 }
@@ -135,7 +136,7 @@ FrameTask UpdateDownload::_ReadAll(std::string path, std::optional<Bytes>& out) 
 }
 
 FrameTask UpdateDownload::CheckUpdate() {
-    _SetText(loadString, Strings::Current().checkapp);
+    _SetText(loadString, _Text(UpdateUi::Text::CheckApp));
     SetProgress(0);
 
     const std::string path = ResMgr::GetFilePath(UpdateFilename);
@@ -211,16 +212,11 @@ void UpdateDownload::VerifyServerVersion(const std::string& resVer, const std::s
         return;
     }
     if (VerifyVersion(ResMgr::appVer(), server->appVer)) {
-        auto quit = [] { _Quit(); };
-        const std::string& content = Strings::Current().needupdateapp;
-        if (prompts.appOutdated)
-            prompts.appOutdated(content, quit);
-        else
-            DialogBox::Show(content, DialogBox::Callback(quit));
+        _ui->AppOutdated(_Text(UpdateUi::Text::NeedUpdateApp), [] { _Quit(); });
         return;
     }
     if (VerifyVersion(resVer, server->resVer)) {
-        _SetText(loadString, Strings::Current().checkres);
+        _SetText(loadString, _Text(UpdateUi::Text::CheckRes));
         SetProgress(0);
         StartTask(CheckResUpdate(updateUrl, *server));
         return;
@@ -243,14 +239,9 @@ void UpdateDownload::Finish() {
             Log::Exception(e);
         }
     }
+    std::shared_ptr<UpdateUi> ui = _ui;  // the component goes with its object
     engine::Destroy(GetGameObject());
-    if (handOver) {
-        handOver();
-        return;
-    }
-    ResMgr::Inst().Init();
-    LuaMgr::workDir = "luanew";
-    LuaMgr::Inst().Init("Main");
+    ui->HandOver();
 }
 
 }  // namespace host

@@ -5,7 +5,8 @@
 // ends in one of three ways: a newer app is required (dialog, then quit), a newer resource
 // set is downloaded (verified, resumable, one file after another) and installed, or nothing
 // is newer. Every way that does not quit ends in Finish, which destroys the screen and hands
-// over to the resource manager and the scripts.
+// over (UpdateUi::HandOver) to the resource manager and the scripts. Texts and questions reach
+// the user through the UpdateUi the launcher sets.
 //
 // Robustness rules of this implementation:
 // - Every file-list name is checked before it becomes a path (HttpDownload::IsDownloadableName:
@@ -26,11 +27,11 @@
 //   the old file list and manifest, so the next comparison asks for those bundles again; the
 //   game then starts on that old set. A first install that fails starts on the package
 //   itself when nothing of it reached the writable directory; an install whose old set
-//   cannot be put back shows the repair dialog ("RepairDialogBox"): its confirmation removes
+//   cannot be put back asks the repair question (UpdateUi::Repair): its confirmation removes
 //   the local manifest, so the next start installs everything from the package again.
 //   A start first completes or undoes an install a killed run left behind.
 // - Byte counts are 64-bit; a failed download waits before it is tried again, and the step
-//   text shows the wait (`Strings::retryres`).
+//   text shows the wait (UpdateUi::Text::RetryRes).
 //
 // Ownership: the screen's scene object owns the component and its frame tasks; download
 // callbacks hold it by handle and do nothing once it is gone.
@@ -49,6 +50,7 @@
 #include "engine/core/ObjectRef.h"
 #include "update/FileVerInfo.h"
 #include "update/UpdateInfo.h"
+#include "update/UpdateUi.h"
 
 namespace engine {
 class Slider;
@@ -86,17 +88,10 @@ public:
     // "android", "ios" or "pc" for the running platform.
     static std::string PlatformFolder();
 
-    // Replaces the hand-over Finish makes (ResMgr::Init, LuaMgr::Init("Main")); tests and
-    // tools that run the update alone set it. Empty: the real hand-over.
-    static inline std::function<void()> handOver;
-    // How the screen asks the user; empty members show the DialogBox templates.
-    struct Prompts {
-        std::function<void(const std::string& content, std::function<void()> onOk)> appOutdated;
-        std::function<void(const std::string& content, std::function<void(bool)> onAnswer)> confirmDownload;
-        // The repair dialog, shown when an install left a set that cannot be used.
-        std::function<void(std::function<void(bool)> onAnswer)> repair;
-    };
-    static inline Prompts prompts;
+    // The launcher side: texts, questions and the hand-over. Set before the screen's first
+    // frame; a screen without one logs an error and does nothing.
+    void SetUi(std::shared_ptr<UpdateUi> ui) { _ui = std::move(ui); }
+    const std::shared_ptr<UpdateUi>& Ui() const { return _ui; }
     // Called by Finish just before the screen goes: a presenter's last look at what it shows
     // (the final progress is often set in the same step as Finish).
     static inline std::function<void(UpdateDownload&)> onFinish;
@@ -121,6 +116,7 @@ private:
     void SetProgress(float v);
     void SetDownloadProgress(std::int64_t downloadSize, std::int64_t downloadMaxSize);
     void _SetText(const engine::ObjectRef<engine::Text>& text, const std::string& value);
+    std::string _Text(UpdateUi::Text which) const { return _ui->GetText(which); }
 
     // Server check.
     engine::FrameTask CheckUpdate();
@@ -160,6 +156,7 @@ private:
     bool _finished = false;
     FileVerInfo::Map _downloaded;  // verified in the staging directory during this run
     bool _retrying = false;        // the step text shows a retry's wait
+    std::shared_ptr<UpdateUi> _ui;
 };
 
 }  // namespace host

@@ -7,8 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "boot/DialogBox.h"
-#include "boot/Strings.h"
 #include "engine/net/Reachability.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -105,24 +103,19 @@ bool UpdateDownload::_Install(const FileVerInfo::Map& staged, std::optional<std:
 
 void UpdateDownload::_ShowRepair() {
     Log::Error("The resources in the writable data directory are not a whole set; the repair dialog is shown");
-    auto answer = [](bool confirm) {
+    std::shared_ptr<UpdateUi> ui = _ui;
+    auto answer = [ui](bool confirm) {
         if (confirm) {
             // As the login screen's repair: the next start installs everything from the package.
             const std::string manifest = Paths::WritableFile(UpdateFilename);
             if (!Files::Delete(manifest)) Log::Error(fmt::format("Removing {} failed: {}", manifest, Files::LastError()));
             ResourceInstall::Discard();
-            if (!prompts.repair)
-                DialogBox::Show(std::nullopt, DialogBox::Callback([] { _Quit(); }), std::string("RepairDialogBox2"));
-            else
-                _Quit();
+            ui->Repaired([] { _Quit(); });
             return;
         }
         _Quit();
     };
-    if (prompts.repair)
-        prompts.repair(answer);
-    else if (!DialogBox::Show(std::nullopt, DialogBox::Callback2(answer), std::string("RepairDialogBox")))
-        _Quit();
+    if (!ui->Repair(answer)) _Quit();
 }
 
 FrameTask UpdateDownload::_CopyIcon() {
@@ -166,7 +159,7 @@ FrameTask UpdateDownload::CheckInstall() {
         co_await CheckUpdate();
         co_return;
     }
-    ResMgr::_resVer = pack->resVer;
+    ResMgr::Inst().SetResVer(pack->resVer);
 
     if (local && local->resVer != pack->resVer && !VerifyVersion(local->resVer, pack->resVer)) {
         // The writable directory is newer than the package (an earlier resource update).
@@ -201,7 +194,7 @@ FrameTask UpdateDownload::CheckInstall() {
     bool ok = true;
     if (!local) Files::CreateDirectories(Paths::WritableFile("AssetBundle"));
     if (!local || !toCopy.empty()) {
-        _SetText(loadString, Strings::Current().decompressres);
+        _SetText(loadString, _Text(UpdateUi::Text::DecompressRes));
         SetProgress(0);
         co_await _StageFromPackage(toCopy, staged, ok);
     }
@@ -239,7 +232,7 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
         Log::Warning(fmt::format("The local file list {} cannot be read; every server file counts as new", localListPath));
 
     const std::string resDir = fmt::format("{0}/{1}/", updateUrl, serverUpdateInfo.resVer) + PlatformFolder();
-    HttpDownload::downloadUrl = resDir + "/AssetBundle";
+    HttpDownload::SetDownloadUrl(resDir + "/AssetBundle");
 
     engine::ObjectRef<UpdateDownload> self(this);
     auto server = std::make_shared<const UpdateInfo>(std::move(serverUpdateInfo));
@@ -275,13 +268,14 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
             me->InstallToLocal(*buf, *server);
             return;
         }
-        me->_SetText(me->loadString, Strings::Current().downloadres);
+        me->_SetText(me->loadString, me->_Text(UpdateUi::Text::DownloadRes));
         me->SetDownloadProgress(me->downloadCurrSize, me->downloadMaxSize);
         if (engine::Reachability::Get() == engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
             me->DownloadRes(buf, server);
             return;
         }
-        std::string content = ReplaceAll(Strings::Current().needupdateres, "{0}", FormatTotalSize(me->downloadMaxSize));
+        std::string content =
+            ReplaceAll(me->_Text(UpdateUi::Text::NeedUpdateRes), "{0}", FormatTotalSize(me->downloadMaxSize));
         auto answer = [self, buf, server](bool confirm) {
             UpdateDownload* screen = self.Get();
             if (!screen) return;
@@ -290,10 +284,7 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
             else
                 _Quit();
         };
-        if (prompts.confirmDownload)
-            prompts.confirmDownload(content, answer);
-        else
-            DialogBox::Show(content, DialogBox::Callback2(answer));
+        me->_ui->ConfirmDownload(content, answer);
     };
     co_await HttpDownload::_Download(listUrl, std::move(onDone));
 }
@@ -335,7 +326,7 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
             UpdateDownload* me = self.Get();
             if (!me) return;
             me->_retrying = true;
-            me->_SetText(me->loadString, ReplaceAll(Strings::Current().retryres, "{0}",
+            me->_SetText(me->loadString, ReplaceAll(me->_Text(UpdateUi::Text::RetryRes), "{0}",
                                                     std::to_string(static_cast<int>(std::ceil(seconds)))));
         });
 }
@@ -343,7 +334,7 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
 void UpdateDownload::_EndRetryText() {
     if (!_retrying) return;
     _retrying = false;
-    _SetText(loadString, Strings::Current().downloadres);
+    _SetText(loadString, _Text(UpdateUi::Text::DownloadRes));
 }
 
 void UpdateDownload::InstallToLocal(const Bytes& serverFileListBuf, const UpdateInfo& serverUpdateInfo) {
@@ -360,8 +351,9 @@ void UpdateDownload::InstallToLocal(const Bytes& serverFileListBuf, const Update
         return;
     }
     // What is left in the download directory belonged to this update or to older ones.
-    if (Files::DirectoryExists(HttpDownload::downloadDir) && !Files::DeleteDirectory(HttpDownload::downloadDir))
-        Log::Warning(fmt::format("Removing {} failed: {}", HttpDownload::downloadDir, Files::LastError()));
+    const std::string downloadDir = HttpDownload::DownloadDir();
+    if (Files::DirectoryExists(downloadDir) && !Files::DeleteDirectory(downloadDir))
+        Log::Warning(fmt::format("Removing {} failed: {}", downloadDir, Files::LastError()));
     Finish();
 }
 

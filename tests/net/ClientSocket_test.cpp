@@ -17,7 +17,7 @@
 #include "engine/core/Time.h"
 #include "net/ClientSocketBehaviour.h"
 #include "net/NetFixture.h"
-#include "script/bind/Bindings.h"
+#include "bind/Bindings.h"
 #include "script/lua/LuaRuntime.h"
 #include "support/LogCapture.h"
 
@@ -79,17 +79,14 @@ protected:
             return nullptr;
         }
         ClientSocket* cs = b->clientSocket();
-        EXPECT_TRUE(nettest::WaitFor([&] { return cs->SocketConnected() || cs->State() != 0; }));
+        EXPECT_TRUE(nettest::WaitFor([&] { return cs->SocketConnected() || cs->IsClosed(); }));
         EXPECT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 3)) << log.Dump();
         EXPECT_EQ(Int("cbArgs"), 1);
         return cs;
     }
 
     static bool WaitBuffered(ClientSocket* cs, std::size_t n) {
-        return nettest::WaitFor([&] {
-            std::lock_guard lock(cs->recvlocker);
-            return cs->recvBuffer.size() >= n;
-        });
+        return nettest::WaitFor([&] { return cs->PendingBytes() >= n; });
     }
 };
 
@@ -144,7 +141,7 @@ TEST_F(ClientSocketTest, ServerCloseGivesExactlyOneOncloseAndNoOnrecvAfterIt) {
     ASSERT_TRUE(server.WaitClients(1));
     server.Write(0, "last");
     server.CloseClient(0);
-    ASSERT_TRUE(nettest::WaitFor([&] { return cs->State() != 0; }));
+    ASSERT_TRUE(nettest::WaitFor([&] { return cs->IsClosed(); }));
     engine->RunFrames(5);
     EXPECT_EQ(Int("t.closes"), 1);
     EXPECT_FALSE(Eval("t.isConnected").Truthy());
@@ -227,7 +224,7 @@ TEST_F(ClientSocketTest, RefusedConnectionFailsAtOnceAndLogsAnError) {
     ClientSocketBehaviour* b = Start("127.0.0.1", port);
     ASSERT_TRUE(b && b->clientSocket());
     ClientSocket* cs = b->clientSocket();
-    ASSERT_TRUE(nettest::WaitFor([&] { return cs->State() != 0; }));
+    ASSERT_TRUE(nettest::WaitFor([&] { return cs->IsClosed(); }));
     ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 1)) << log.Dump();
     EXPECT_EQ(Int("cbArgs"), 0);
     EXPECT_EQ(Int("t.closes"), 0);
@@ -281,8 +278,7 @@ TEST_F(ClientSocketTest, MissingOnrecvIsLoggedAndTheBytesAreDropped) {
     ASSERT_TRUE(WaitBuffered(cs, 4));
     engine->RunFrames(1);
     EXPECT_TRUE(log.Contains("onrecv", LogType::Error)) << log.Dump();
-    std::lock_guard lock(cs->recvlocker);
-    EXPECT_TRUE(cs->recvBuffer.empty());
+    EXPECT_EQ(cs->PendingBytes(), 0u);
 }
 
 TEST_F(ClientSocketTest, ThousandConnectCloseCyclesLeaveNoThreadOrDescriptor) {

@@ -17,7 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "net/NetFixture.h"
-#include "script/bind/Bindings.h"
+#include "bind/Bindings.h"
 #include "script/lua/LuaRuntime.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

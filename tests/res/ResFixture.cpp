@@ -107,7 +107,6 @@ void ResTest::SetUp() {
     ResMgr::needInstallProvider = nullptr;
     ResMgr::hasScriptProvider = nullptr;
     ResMgr::collectHook = nullptr;
-    ResMgr::_resVer = "1.0.1";
     ResMgr::MusicVolume = ResMgr::SoundVolume = 0.5f;
     UISound::lastTalkAudioObject = nullptr;
     engine::Paths::SetPackageDir(tmp.MakeDir("pkg"));

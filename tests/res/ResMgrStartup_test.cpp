@@ -200,13 +200,13 @@ TEST_F(ResMgrStartupTest, ResourceVersionComesFromTheWritableUpdateFile) {
     p.Bundle("ui.ab");
     p.Write(PkgBundles());
     Res().PreInit();
-    EXPECT_EQ(ResMgr::resVer(), "1.0.1");  // no file: unchanged
+    EXPECT_EQ(Res().resVer(), "1.0.1");  // no file: unchanged
     tmp.Write("rw/update.json", R"({"appVer":"1.1.3","resVer":"1.2.7"})");
     Res().PreInit();
-    EXPECT_EQ(ResMgr::resVer(), "1.2.7");
+    EXPECT_EQ(Res().resVer(), "1.2.7");
     tmp.Write("rw/update.json", "{ broken");
     Res().Init();
-    EXPECT_EQ(ResMgr::resVer(), "1.2.7");
+    EXPECT_EQ(Res().resVer(), "1.2.7");
     EXPECT_TRUE(log.Contains("unreadable", engine::LogType::Warning)) << log.Dump();
 }
 

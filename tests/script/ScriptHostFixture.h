@@ -1,7 +1,7 @@
 #pragma once
 // A virtual-clock engine, a package whose "script.ab" holds the given scripts, and LuaMgr
-// started on it with the real binding lists. Each test gets fresh directories, a fresh
-// ResMgr and LuaMgr, and a log capture.
+// started on it with the real binding lists (handed over as gamehost does, HostBindings).
+// Each test gets fresh directories, a fresh ResMgr and LuaMgr, and a log capture.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +12,7 @@
 #include "engine/asset/BundleWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
+#include "bind/HostBindings.h"
 #include "engine/platform/Paths.h"
 #include "res/ResMgr.h"
 #include "script/LuaMgr.h"
@@ -38,6 +39,7 @@ protected:
         engine = std::make_unique<engine::Engine>();
         host::RegisterScriptTypes();
         engine::Device::Reset();
+        host::HostBindings::Install();
     }
     void TearDown() override {
         host::LuaMgr::DestroyInstance();

@@ -16,7 +16,7 @@ class HttpDownloadTest : public ::testing::Test, public UpdateFixture {
 protected:
     void SetUp() override {
         HttpDownload::Init();
-        HttpDownload::downloadUrl = server.Url("/res/AssetBundle");
+        HttpDownload::SetDownloadUrl(server.Url("/res/AssetBundle"));
     }
 
     // Runs one verified download to its completion; returns what the file it delivered holds.
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(HttpDownloadTest, MarkerPathsDropTheExtensionAndKeepTheDirectory) {
-    const std::string d = HttpDownload::downloadDir;
+    const std::string d = HttpDownload::DownloadDir();
     EXPECT_EQ(d, WritableDir() + "/temp/");
     struct Case {
         const char* name;
@@ -159,7 +159,7 @@ TEST_F(HttpDownloadTest, DataFileWithoutItsMarkerRestartsAndGetsNoMarker) {
     const Case cases[] = {{"other digest", Md5("other")}, {"no marker", std::nullopt}};
     for (const Case& c : cases) {
         server.ClearRequests();
-        Files::DeleteDirectory(HttpDownload::downloadDir);
+        Files::DeleteDirectory(HttpDownload::DownloadDir());
         Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 100));
         if (c.marker) HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), *c.marker);
         EXPECT_EQ(Fetch("a.ab", content), content) << c.what;
@@ -294,7 +294,7 @@ TEST_F(HttpDownloadTest, FailedAttemptsBackOffOnTheEngineClock) {
 }
 
 TEST_F(HttpDownloadTest, UnreachableServerKeepsRetryingAndProgressStays) {
-    HttpDownload::downloadUrl = fmt::format("http://127.0.0.1:{}/res", UnusedPort());
+    HttpDownload::SetDownloadUrl(fmt::format("http://127.0.0.1:{}/res", UnusedPort()));
     const Bytes content = Content(4000, 10);
     Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 1000));
     HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), Md5(content));
@@ -350,7 +350,7 @@ TEST_F(HttpDownloadTest, UnsafeAndMarkerNamesAreRefusedAndCalledBackWithFailure)
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_FALSE(Dir().Exists("writable/escape.ab"));
     EXPECT_FALSE(Dir().Exists("escape.ab"));
-    EXPECT_TRUE(Files::ListFiles(HttpDownload::downloadDir, "*", true).empty());
+    EXPECT_TRUE(Files::ListFiles(HttpDownload::DownloadDir(), "*", true).empty());
 }
 
 }  // namespace

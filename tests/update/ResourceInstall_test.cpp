@@ -29,11 +29,11 @@ using Set = std::map<std::string, Bytes>;
 class ResourceInstallTest : public ::testing::Test, public UpdateFixture {
 protected:
     ResourceInstallTest() {
-        UpdateDownload::handOver = [this] {
+        Ui().handOver = [this] {
             ++handOvers;
             handedOverOn = SetOnDisk();
         };
-        UpdateDownload::prompts.repair = [this](std::function<void(bool)> answer) {
+        Ui().repair = [this](std::function<void(bool)> answer) {
             ++repairs;
             answer(true);
         };

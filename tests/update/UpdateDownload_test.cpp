@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UpdateTestSupport.h"
+#include "engine/platform/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -144,6 +145,20 @@ TEST_F(UpdateScreenTest, CompareVersionFetchesNewAndChangedDigestsInServerOrder)
     big.Add({"y.ab", h2, 0x7fffffff});
     Peer::CompareVersion(*screen, FileVerInfo::Map{}, big);
     EXPECT_EQ(screen->DownloadMaxSize(), 2LL * 0x7fffffff);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen runs only with a launcher side: without one it says so and touches nothing.
+TEST_F(UpdateScreenTest, WithoutALauncherUiNothingRuns) {
+    WritePackage("1.0.1", "http://127.0.0.1:1/app", {{"a.ab", ToBytes("a")}});
+    Engine().RunFrames(5);
+    EXPECT_TRUE(Logs().Contains("no launcher UI", engine::LogType::Error)) << Logs().Dump();
+    EXPECT_FALSE(engine::Files::Exists(Writable("update.json")));
+    EXPECT_FALSE(engine::Files::Exists(Writable("AssetBundle/a.ab")));
+    EXPECT_FALSE(screen->IsFinished());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Settings.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "res/ResMgr.h"
@@ -23,12 +24,12 @@ namespace {
 class UpdateFlowTest : public ::testing::Test, public UpdateFixture {
 protected:
     UpdateFlowTest() {
-        UpdateDownload::handOver = [this] { ++handOvers; };
-        UpdateDownload::prompts.appOutdated = [this](const std::string& content, std::function<void()> ok) {
+        Ui().handOver = [this] { ++handOvers; };
+        Ui().appOutdated = [this](const std::string& content, std::function<void()> ok) {
             appPrompt = content;
             appOk = std::move(ok);
         };
-        UpdateDownload::prompts.confirmDownload = [this](const std::string& content, std::function<void(bool)> answer) {
+        Ui().confirmDownload = [this](const std::string& content, std::function<void(bool)> answer) {
             downloadPrompt = content;
             downloadAnswer = std::move(answer);
         };
@@ -97,7 +98,7 @@ TEST_F(UpdateFlowTest, FirstInstallCopiesThePackageThenFindsNothingNewer) {
     EXPECT_EQ(LocalText("update.json"), Files::ReadAllText(Package("update.json")));
     EXPECT_EQ(Files::ReadAllBytes(Writable("filelist.bytes")), Files::ReadAllBytes(Package("filelist.bytes")));
     EXPECT_EQ(LocalText("Icon.png"), "icon");
-    EXPECT_EQ(host::ResMgr::_resVer, "1.0.1");
+    EXPECT_EQ(host::ResMgr::Inst().resVer(), "1.0.1");
     EXPECT_TRUE(BundleRequests().empty());
     EXPECT_TRUE(Logs().Contains("update url : " + Base(), engine::LogType::Log));
     EXPECT_TRUE(Logs().Contains("Local App Ver:1.1.3\tServer App Ver:1.1.3"));
@@ -142,7 +143,7 @@ TEST_F(UpdateFlowTest, NewerWritableDirectorySkipsThePackage) {
     EXPECT_EQ(LocalText("AssetBundle/a.ab"), "from an update");
     EXPECT_EQ(LocalText("update.json"), local);
     EXPECT_FALSE(Files::Exists(Writable("Icon.png")));
-    EXPECT_EQ(host::ResMgr::_resVer, "1.0.3");  // the packaged version until ResMgr.Init reads the local one
+    EXPECT_EQ(host::ResMgr::Inst().resVer(), "1.0.3");  // the packaged version until ResMgr.Init reads the local one
     EXPECT_EQ(handOvers, 1);
 }
 
@@ -238,6 +239,19 @@ TEST_F(UpdateFlowTest, NewerAppRequiredShowsTheDialogAndItsButtonQuits) {
     EXPECT_TRUE(Engine().IsQuitRequested());
     EXPECT_EQ(handOvers, 0);
     EXPECT_TRUE(server.RequestsFor("/app/1.0.9/pc/filelist.bytes").empty());
+}
+
+// The app's own version is the build setting "appVersion": an app built as 1.1.4 is not
+// outdated by a server that asks for 1.1.4.
+TEST_F(UpdateFlowTest, TheAppVersionIsABuildSetting) {
+    engine::Settings::Override(engine::Settings::AppVersion, "1.1.4");
+    WritePackage("1.0.1", Base(), {{"a.ab", kA}});
+    Publish("1.0.9", {{"a.ab", kA2}}, "pc", "1.1.4");
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(appOk);
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_TRUE(Logs().Contains("Local App Ver:1.1.4\tServer App Ver:1.1.4"));
+    EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/a.ab")), kA2);
 }
 
 TEST_F(UpdateFlowTest, ManifestMissingOrRefusedFallsBackToTheSecondBaseThenStarts) {
@@ -379,7 +393,7 @@ TEST_F(UpdateFlowTest, LeftoverDownloadsAreNeverInstalledUnverified) {
     Publish("1.0.1", {{"ui.ab", ui}, {"news.ab", news}});
     ASSERT_TRUE(Run()) << Logs().Dump();
     // A later update was cut off: 1,000 bytes of ui.ab with its marker, and a file no list names.
-    host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+    host::HttpDownload::Init();
     Files::WriteAllBytesAtomic(host::HttpDownload::DataFilePath("ui.ab"), Bytes(ui.begin(), ui.begin() + 1000));
     host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("ui.ab"), Md5(ui));
     Files::WriteAllTextAtomic(Writable("temp/old/left.ab"), "left over");
@@ -426,7 +440,7 @@ TEST_F(UpdateFlowTest, LeftoverOfAListedEntryIsUsedOnlyWithItsDigest) {
         Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
         Files::Copy(Package("AssetBundle/a.ab"), Writable("AssetBundle/a.ab"));
         Files::WriteAllBytesAtomic(Writable("temp/a.ab"), c.leftover);
-        host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+        host::HttpDownload::Init();
         host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("a.ab"), Md5(a2));
         ASSERT_TRUE(Run(30)) << Logs().Dump();
         EXPECT_EQ(handOvers, 1);
@@ -445,7 +459,7 @@ TEST_F(UpdateFlowTest, NextStartResumesAnInterruptedFileFromItsMarker) {
     Files::WriteAllTextAtomic(Writable("update.json"), Files::ReadAllText(Package("update.json")).value());
     Files::Copy(Package("filelist.bytes"), Writable("filelist.bytes"));
     Files::Copy(Package("AssetBundle/a.ab"), Writable("AssetBundle/a.ab"));
-    host::HttpDownload::downloadDir = WritableDir() + "/temp/";
+    host::HttpDownload::Init();
     Files::WriteAllBytesAtomic(host::HttpDownload::DataFilePath("a.ab"), Bytes(big.begin(), big.begin() + 150000));
     host::HttpDownload::WriteMarker(host::HttpDownload::MarkerPath("a.ab"), Md5(big));
     ASSERT_TRUE(Run()) << Logs().Dump();
@@ -520,7 +534,7 @@ TEST_F(UpdateFlowTest, AFailedServerInstallPutsBackWhatItAlreadyReplaced) {
     // script.ab cannot be replaced: a directory stands where it goes (its old copy moved aside).
     ASSERT_TRUE(Files::Move(Writable("AssetBundle/script.ab"), Writable("script.ab.kept")));
     ASSERT_TRUE(Files::CreateDirectories(Writable("AssetBundle/script.ab/in-the-way")));
-    host::UpdateDownload::handOver = [this, data1] {
+    Ui().handOver = [this, data1] {
         ++handOvers;
         EXPECT_EQ(Files::ReadAllBytes(Writable("AssetBundle/data.ab")), data1) << "new data beside old scripts";
     };
@@ -535,7 +549,7 @@ TEST_F(UpdateFlowTest, AFailedServerInstallPutsBackWhatItAlreadyReplaced) {
     // in the download directory and, their digests checked once more, are installed.
     Files::DeleteDirectory(Writable("AssetBundle/script.ab"));
     Files::Move(Writable("script.ab.kept"), Writable("AssetBundle/script.ab"));
-    host::UpdateDownload::handOver = [this] { ++handOvers; };
+    Ui().handOver = [this] { ++handOvers; };
     handOvers = 0;
     server.ClearRequests();
     ASSERT_TRUE(Run()) << Logs().Dump();

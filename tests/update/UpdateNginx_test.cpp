@@ -57,7 +57,7 @@ TEST_F(UpdateNginxTest, FullUpdateOfAPackageBuiltAndPublishedByGamepack) {
 
     engine::Paths::SetPackageDir(Dir().Path("pkg1"));
     int handOvers = 0;
-    UpdateDownload::handOver = [&] { ++handOvers; };
+    Ui().handOver = [&] { ++handOvers; };
     ShowScreen();
     ASSERT_TRUE(Pump([&] { return handOvers > 0; }, 60)) << Logs().Dump();
 
@@ -103,7 +103,7 @@ TEST_F(UpdateNginxTest, SelfSignedCertificateIsRefusedUntilItsCaIsGiven) {
 
     // The verified download keeps retrying while the certificate is refused.
     HttpDownload::Init();
-    HttpDownload::downloadUrl = nginx.Url("/res/AssetBundle");
+    HttpDownload::SetDownloadUrl(nginx.Url("/res/AssetBundle"));
     std::optional<Bytes> got;
     HttpDownload::Download(
         "a.ab", Md5(bundle), static_cast<std::int64_t>(bundle.size()),

@@ -160,20 +160,15 @@ UpdateFixture::UpdateFixture() : _logs(true), _dir("update") {
     engine::Paths::SetPackageDir(PackageDir());
     engine::Paths::SetWritableDir(WritableDir());
     _engine = std::make_unique<engine::Engine>();
-    host::HttpDownload::downloadUrl.clear();
-    host::HttpDownload::downloadDir.clear();
     host::HttpDownload::httpObject = nullptr;
-    host::UpdateDownload::handOver = [] {};
-    host::UpdateDownload::prompts = {};
     host::UpdateDownload::NeedInstall = false;
-    host::ResMgr::_resVer = "1.0.1";
+    host::ResMgr::DestroyInstance();
 }
 
 UpdateFixture::~UpdateFixture() {
     // Running attempts end with the engine; let their pool work finish before the next test.
     _engine.reset();
-    host::UpdateDownload::handOver = nullptr;
-    host::UpdateDownload::prompts = {};
+    host::ResMgr::DestroyInstance();
     host::HttpDownload::httpObject = nullptr;
     engine::Reachability::Reset();
     engine::Paths::Reset();
@@ -196,6 +191,7 @@ host::FileVerInfo::Map UpdateFixture::WritePackage(const std::string& resVer, co
 host::UpdateDownload* UpdateFixture::ShowScreen() {
     engine::GameObject* go = engine::GameObject::Create("UpdateDownload", true);
     host::UpdateDownload* u = go->AddComponent<host::UpdateDownload>();
+    u->SetUi(_ui);
     auto child = [&](const char* name) {
         engine::GameObject* c = engine::GameObject::Create(name, true);
         c->GetTransform()->SetParent(go->GetTransform(), false);

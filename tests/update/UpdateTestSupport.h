@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "boot/LaunchUpdateUi.h"
 #include "engine/core/Engine.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileVerInfo.h"
 #include "update/UpdateDownload.h"
+#include "update/UpdateUi.h"
 
 namespace updtest {
 
@@ -80,12 +82,46 @@ private:
     std::shared_ptr<std::atomic<std::size_t>> _sent = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
+// The launcher side of a test's update screen: the launcher's texts, and the questions and
+// the hand-over given to the functions a test sets. Unset, the hand-over does nothing, a
+// question stays unanswered and the repair question counts as not shown; the repair's last
+// message is answered at once.
+struct TestUpdateUi final : host::UpdateUi {
+    std::function<void()> handOver;
+    std::function<void(const std::string& content, std::function<void()> onOk)> appOutdated;
+    std::function<void(const std::string& content, std::function<void(bool)> onAnswer)> confirmDownload;
+    std::function<void(std::function<void(bool)> onAnswer)> repair;
+
+    std::string GetText(Text which) const override { return _launcher.GetText(which); }
+    void AppOutdated(const std::string& content, std::function<void()> onOk) override {
+        if (appOutdated) appOutdated(content, std::move(onOk));
+    }
+    void ConfirmDownload(const std::string& content, std::function<void(bool)> onAnswer) override {
+        if (confirmDownload) confirmDownload(content, std::move(onAnswer));
+    }
+    bool Repair(std::function<void(bool)> onAnswer) override {
+        if (!repair) return false;
+        repair(std::move(onAnswer));
+        return true;
+    }
+    void Repaired(std::function<void()> onOk) override { onOk(); }
+    void HandOver() override {
+        if (handOver) handOver();
+    }
+
+private:
+    host::LaunchUpdateUi _launcher;
+};
+
 // Engine on the virtual clock, package and writable directories under one temp dir, prefs
 // in memory, reachability LAN, platform "pc", and the hot update's static state reset.
 class UpdateFixture {
 public:
     UpdateFixture();
     ~UpdateFixture();
+
+    // The launcher side every screen of ShowScreen gets.
+    TestUpdateUi& Ui() { return *_ui; }
 
     engine::Engine& Engine() { return *_engine; }
     gh::test::LogCapture& Logs() { return _logs; }
@@ -114,6 +150,7 @@ private:
     gh::test::LogCapture _logs;
     gh::test::TempDir _dir;
     std::unique_ptr<engine::Engine> _engine;
+    std::shared_ptr<TestUpdateUi> _ui = std::make_shared<TestUpdateUi>();
 };
 
 // A list of bundles with their digests and sizes, in the given order.

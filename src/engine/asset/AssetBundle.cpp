@@ -12,6 +12,7 @@
 #include "engine/asset/BundleArchive.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace engine {
 
@@ -58,34 +59,6 @@ bool StartsWith(const std::string& s, std::string_view prefix) {
            });
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "file:///a/b%20c" -> "/a/b c"; false when the URL is malformed.
-bool FileUrlToPath(const std::string& url, std::string& path) {
-    std::string rest = url.substr(7);
-    if (StartsWith(rest, "localhost/")) rest = rest.substr(9);
-    path.clear();
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%') {
-            if (i + 2 >= rest.size()) return false;
-            int hi = HexValue(rest[i + 1]);
-            int lo = HexValue(rest[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            char c = static_cast<char>(hi * 16 + lo);
-            if (c == '\0') return false;
-            path += c;
-            i += 2;
-        } else {
-            path += rest[i];
-        }
-    }
-    return !path.empty();
-}
 
 std::string BaseName(const std::string& source) {
     std::size_t cut = source.find_last_of('/');
@@ -131,9 +104,13 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& pathOr
         return Open(std::move(bytes), pathOrUrl);
     }
     std::string path = pathOrUrl;
-    if (StartsWith(pathOrUrl, "file://") && !FileUrlToPath(pathOrUrl, path)) {
-        LogOpenFailure(pathOrUrl, "malformed file URL");
-        return nullptr;
+    if (StartsWith(pathOrUrl, "file://")) {
+        auto local = Paths::FileUrlToPath(pathOrUrl);
+        if (!local) {
+            LogOpenFailure(pathOrUrl, "malformed file URL");
+            return nullptr;
+        }
+        path = std::move(*local);
     }
     const long long length = Files::FileLength(path);
     if (length < 0) {

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/device/LocalVoiceEngine.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Hex.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 
@@ -27,15 +28,14 @@ bool AllOf(std::string_view s, bool (*pred)(char)) {
     return std::all_of(s.begin(), s.end(), pred);
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) { return HexValue(c) >= 0; }
 bool IsLowerHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
 
 std::string NewFileId() {
     static std::random_device device;
     static std::mt19937_64 rng(device());
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string id(32, '0');
-    for (char& c : id) c = kHex[rng() & 15];
+    for (char& c : id) c = HexDigit(static_cast<unsigned>(rng()));
     return id;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/net/UrlEncode.h"
 
+#include "engine/platform/Hex.h"
+
 namespace engine {
 
 namespace {
@@ -7,16 +9,9 @@ bool Kept(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
            c == '.' || c == '_';
 }
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 }  // namespace
 
 std::string UrlEncode(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(utf8.size() * 3);
     for (char ch : utf8) {
@@ -27,8 +22,8 @@ std::string UrlEncode(std::string_view utf8) {
             out += '+';
         } else {
             out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
+            out += HexDigit(c >> 4, true);
+            out += HexDigit(c, true);
         }
     }
     return out;

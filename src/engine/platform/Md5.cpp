@@ -9,6 +9,8 @@
 
 #include <openssl/evp.h>
 
+#include "engine/platform/Hex.h"
+
 namespace engine {
 
 struct Md5::Ctx {
@@ -80,14 +82,7 @@ std::optional<std::string> Md5::HexOfFile(const std::string& path) {
 }
 
 std::string Md5::ToHex(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0x0F];
-    }
-    return out;
+    return HexString(bytes);
 }
 
 }  // namespace engine

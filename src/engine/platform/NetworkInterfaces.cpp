@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/platform/Hex.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -29,13 +30,7 @@ NetworkInterfaces::Interface& Find(std::vector<NetworkInterfaces::Interface>& al
 }  // namespace
 
 std::string NetworkInterfaces::Interface::MacHex() const {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::uint8_t b : mac) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0x0F];
-    }
-    return out;
+    return HexString(mac, true);
 }
 
 std::vector<NetworkInterfaces::Interface> NetworkInterfaces::ReadSystem() {

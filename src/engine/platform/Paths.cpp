@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Hex.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -33,11 +34,15 @@ std::string Absolute(const std::string& p) {
     return ec ? p : a.lexically_normal().string();
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// ASCII case-insensitive prefix test; `prefix` is lower case.
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -88,14 +93,15 @@ std::string Paths::WritableFile(std::string_view relative) { return Files::Combi
 
 std::optional<std::string> Paths::FileUrlToPath(std::string_view url) {
     constexpr std::string_view kScheme = "file://";
-    if (url.substr(0, kScheme.size()) != kScheme) return std::nullopt;
+    if (!StartsWithNoCase(url, kScheme)) return std::nullopt;
     std::string_view rest = url.substr(kScheme.size());
     constexpr std::string_view kLocalhost = "localhost";
-    if (rest.substr(0, kLocalhost.size()) == kLocalhost) rest.remove_prefix(kLocalhost.size());
+    if (StartsWithNoCase(rest, kLocalhost)) rest.remove_prefix(kLocalhost.size());
     if (rest.empty() || rest.front() != '/') return std::nullopt;
     std::string out;
     for (size_t i = 0; i < rest.size(); ++i) {
         char c = rest[i];
+        if (c == '\0') return std::nullopt;
         if (c == '%') {
             if (i + 2 >= rest.size()) return std::nullopt;
             int hi = HexValue(rest[i + 1]), lo = HexValue(rest[i + 2]);

@@ -29,8 +29,10 @@ public:
     static std::string PackageFile(std::string_view relative);
     static std::string WritableFile(std::string_view relative);
 
-    // The local path of a "file://" URL ("file:///a/b%20c" -> "/a/b c"); also accepts
-    // "file://localhost/...". Nullopt for other schemes, relative or malformed URLs.
+    // The local path of a "file://" URL ("file:///a/b%20c" -> "/a/b c"), the one decoder of
+    // such URLs. The scheme and an optional host "localhost" match in any case; the path must
+    // be absolute; it ends before the first '?' or '#'; "%XX" escapes (either case) are
+    // decoded. Nullopt for other schemes or hosts, a relative path, a bad escape or a NUL.
     static std::optional<std::string> FileUrlToPath(std::string_view url);
 
     // Forgets both roots (tests).

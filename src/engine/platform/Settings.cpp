@@ -41,6 +41,7 @@ void DefineBuiltIns(State& s) {
     key.secret = true;
     s.entries[std::string(Settings::ToonShader)].defaultValue = "Custom/ToonSpecularOutline";
     s.entries[std::string(Settings::CaFile)].defaultValue = "";
+    s.entries[std::string(Settings::AppVersion)].defaultValue = "1.1.3";
 }
 
 State& S() {

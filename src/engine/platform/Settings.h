@@ -19,6 +19,7 @@ public:
     static constexpr std::string_view VoiceAppKey = "voiceAppKey";  // secret
     static constexpr std::string_view ToonShader = "toonShader";
     static constexpr std::string_view CaFile = "caFile";
+    static constexpr std::string_view AppVersion = "appVersion";  // the app's own version
 
     // Adds (or redefines) a key with its default.
     static void Define(std::string_view key, std::string_view defaultValue, bool secret = false);

@@ -472,7 +472,8 @@ TEST_F(AssetBundleTest, OpensFromPathsAndUrls) {
 
     std::string url = "file://";
     for (char c : dir.Path("path.ab")) url += c == ' ' ? std::string("%20") : std::string(1, c);
-    for (const std::string& source : {dir.Path("path.ab"), url}) {
+    // A file URL reads as Paths::FileUrlToPath decodes it: a query or fragment is not part of it.
+    for (const std::string& source : {dir.Path("path.ab"), url, url + "?v=2", url + "#top"}) {
         SCOPED_TRACE(source);
         auto b = AssetBundle::LoadFromFile(source);
         ASSERT_TRUE(b);
@@ -488,6 +489,7 @@ TEST_F(AssetBundleTest, OpensFromPathsAndUrls) {
         {dir.Path("missing.ab"), "no such file"},
         {dir.path(), "no such file"},  // a directory
         {"file://" + dir.Path("bad%zz"), "malformed"},
+        {"file://relative/path.ab", "malformed"},
         {"http://127.0.0.1:1/ui.ab", "no fetcher"},
     };
     for (const auto& f : failures) {

@@ -69,9 +69,18 @@ TEST_F(PathsTest, FileUrlToPath) {
     const Case cases[] = {
         {"file:///a/b", "/a/b"},
         {"file://localhost/a/b", "/a/b"},
+        {"FILE://LocalHost/a/B", "/a/B"},  // scheme and host in any case, the path as written
         {"file:///a/b%20c/%E4%B8%AD", "/a/b c/中"},
+        {"file:///a%2fb%2F", "/a/b/"},     // escapes of either case
         {"file:///a?query#frag", "/a"},
-        {"file://a/b", std::nullopt},  // a host other than localhost
+        {"file:///a#frag?not-a-query", "/a"},
+        {"file:///a%3Fb%23c", "/a?b#c"},   // escaped, they belong to the path
+        {"file:///?q", "/"},
+        {"file://a/b", std::nullopt},      // a host other than localhost
+        {"file://localhost", std::nullopt},
+        {"file://", std::nullopt},
+        {"file:relative/x", std::nullopt},
+        {"file://localhostx/a", std::nullopt},
         {"file:///bad%2", std::nullopt},
         {"file:///bad%zz", std::nullopt},
         {"file:///nul%00", std::nullopt},
@@ -79,4 +88,5 @@ TEST_F(PathsTest, FileUrlToPath) {
         {"/plain/path", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(Paths::FileUrlToPath(c.url), c.path) << c.url;
+    EXPECT_EQ(Paths::FileUrlToPath(std::string_view("file:///a\0b", 11)), std::nullopt) << "a raw NUL";
 }

@@ -1,0 +1,18 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "bind/BindSupport.h"
+#include "bind/Bindings.h"
+
+namespace host::bind {
+
+void ContentSizeFitter(lua_State* L) {
+    using C = engine::ContentSizeFitter;
+    script::ClassBuilder<C, engine::UIBehaviour>(L, "ContentSizeFitter")
+        .Property("horizontalFit", &C::GetHorizontalFit, &C::SetHorizontalFit)
+        .Property("verticalFit", &C::GetVerticalFit, &C::SetVerticalFit)
+        .Method("SetLayoutHorizontal", &C::SetLayoutHorizontal)
+        .Method("SetLayoutVertical", &C::SetLayoutVertical);
+    Addable<engine::ContentSizeFitter>();
+}
+
+}  // namespace host::bind

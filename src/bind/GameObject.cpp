@@ -1,0 +1,79 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Scene.h"
+#include "engine/template/TypeRegistry.h"
+#include "bind/BindSupport.h"
+#include "bind/Bindings.h"
+
+namespace host::bind {
+namespace {
+
+using GO = engine::GameObject;
+
+// Components are made through the engine's type registry, so only registered component types
+// can be added; components of the engine's own making (Transform) are refused.
+engine::Component* AddByClass(GO& go, const ClassArg& cls) {
+    std::unique_ptr<engine::Component> made;
+    if (const engine::TypeInfo* info = engine::TypeRegistry::Find(cls.cls->name)) {
+        if (!info->CanCreate()) throw std::invalid_argument("a " + cls.cls->name + " cannot be added to an object");
+        made = info->Create();
+    } else if (ComponentFactory factory = FindComponentFactory(cls.cls->typeId)) {
+        made = factory();
+    } else {
+        throw std::invalid_argument("'" + cls.cls->name + "' is not a component type");
+    }
+    engine::Component* c = go.AddComponent(std::move(made));
+    if (!c) throw std::runtime_error("AddComponent(" + cls.cls->name + ") was refused");
+    return c;
+}
+
+}  // namespace
+
+void GameObject(lua_State* L) {
+    script::ClassBuilder<GO, engine::Object>(L, "GameObject")
+        .Constructor([] { return GO::Create("New Game Object"); },
+                     [](const std::string& name) { return GO::Create(name); })
+        .Property("name", &GO::name, &GO::name)
+        .ReadOnly("activeSelf", &GO::IsActiveSelf)
+        .ReadOnly("activeInHierarchy", &GO::IsActiveInHierarchy)
+        .Property("layer", &GO::GetLayer, &GO::SetLayer)
+        .ReadOnly("transform", &GO::GetTransform)
+        .ReadOnly("scene", &GO::GetScene)
+        .Method("SetActive", &GO::SetActive)
+        .Method("AddComponent", &AddByClass)
+        .Method("GetComponent", [](const GO& go, ClassArg cls) { return FindComponent(go, cls); })
+        .Method("GetComponents", [](const GO& go, ClassArg cls) {
+            return FindComponents({const_cast<GO*>(&go)}, cls);
+        })
+        .Method("GetComponentInChildren",
+                [](const GO& go, ClassArg cls) {
+                    auto all = FindComponents(go.CollectHierarchy(false), cls);
+                    return all.empty() || !go.IsActiveInHierarchy() ? nullptr : all.front();
+                },
+                [](const GO& go, ClassArg cls, bool includeInactive) {
+                    if (!includeInactive && !go.IsActiveInHierarchy()) return static_cast<engine::Component*>(nullptr);
+                    auto all = FindComponents(go.CollectHierarchy(includeInactive), cls);
+                    return all.empty() ? nullptr : all.front();
+                })
+        .Method("GetComponentsInChildren",
+                [](const GO& go, ClassArg cls) {
+                    if (!go.IsActiveInHierarchy()) return std::vector<engine::Component*>{};
+                    return FindComponents(go.CollectHierarchy(false), cls);
+                },
+                [](const GO& go, ClassArg cls, bool includeInactive) {
+                    if (!includeInactive && !go.IsActiveInHierarchy()) return std::vector<engine::Component*>{};
+                    return FindComponents(go.CollectHierarchy(includeInactive), cls);
+                })
+        .Method("GetComponentInParent", [](const GO& go, ClassArg cls) -> engine::Component* {
+            for (const engine::Transform* t = go.GetTransform(); t; t = t->GetParent())
+                if (t->GetGameObject()->IsActiveInHierarchy())
+                    if (engine::Component* c = FindComponent(*t->GetGameObject(), cls)) return c;
+            return nullptr;
+        })
+        .Method("SendMessage", [](GO& go, const std::string& method) {
+            go.SendMessage(method, {}, engine::SendMessageOptions::DontRequireReceiver);
+        })
+        .Static("Find", [](const std::string& name) { return GO::Find(name); });
+}
+
+}  // namespace host::bind

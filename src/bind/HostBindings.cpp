@@ -1,0 +1,20 @@
+#include "bind/HostBindings.h"
+
+#include "bind/BindCustom.h"
+#include "bind/EngineBindList.h"
+#include "bind/UiBindList.h"
+#include "net/ThirdChannel.h"
+#include "script/LuaMgr.h"
+
+namespace host {
+
+std::vector<script::Registration::BindList> HostBindings::Lists() {
+    return {EngineBindList::GetBindList(), UiBindList::GetBindList(), BindCustom::GetBindList()};
+}
+
+void HostBindings::Install() {
+    LuaMgr::Inst().SetBindLists(Lists());
+    ThirdChannel::channelTable = [] { return LuaMgr::Inst().GetGlobalTable("Channel"); };
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/ui/Text.h"
+#include "bind/BindSupport.h"
+#include "bind/Bindings.h"
+
+namespace host::bind {
+
+void InputField(lua_State* L) {
+    using I = engine::InputField;
+    script::ClassBuilder<I, engine::Selectable>(L, "InputField")
+        .Property("text", &I::GetTextValue, &I::SetText)
+        .Property("characterLimit", &I::GetCharacterLimit, &I::SetCharacterLimit)
+        .Property("contentType", &I::contentType, &I::contentType)
+        .Property("lineType", &I::lineType, &I::lineType)
+        .Property("readOnly", &I::readOnly, &I::readOnly)
+        .Property("textComponent", [](const I& i) { return i.textComponent.Get(); },
+                  [](I& i, engine::Text* t) { i.textComponent = t; })
+        .ReadOnly("isFocused", &I::IsFocused)
+        .ReadOnly("onValueChanged", [](I& i) { return ScriptEvent(i, i.onValueChanged); })
+        .ReadOnly("onEndEdit", [](I& i) { return ScriptEvent(i, i.onEndEdit); })
+        .ReadOnly("onSubmit", [](I& i) { return ScriptEvent(i, i.onSubmit); })
+        .Method("SetTextWithoutNotify", &I::SetTextWithoutNotify)
+        .Method("ActivateInputField", &I::ActivateInputField)
+        .Method("DeactivateInputField", &I::DeactivateInputField);
+    Addable<engine::InputField>();
+}
+
+}  // namespace host::bind

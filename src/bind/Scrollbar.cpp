@@ -1,0 +1,20 @@
+#include "engine/ui/Scrollbar.h"
+
+#include "bind/BindSupport.h"
+#include "bind/Bindings.h"
+
+namespace host::bind {
+
+void Scrollbar(lua_State* L) {
+    using S = engine::Scrollbar;
+    script::ClassBuilder<S, engine::Selectable>(L, "Scrollbar")
+        .Property("value", &S::GetValue, &S::SetValue)
+        .Property("size", &S::GetSize, &S::SetSize)
+        .Property("numberOfSteps", &S::GetNumberOfSteps, &S::SetNumberOfSteps)
+        .Property("direction", &S::direction, &S::direction)
+        .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
+        .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
+    Addable<engine::Scrollbar>();
+}
+
+}  // namespace host::bind

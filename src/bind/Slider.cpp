@@ -1,0 +1,22 @@
+#include "engine/ui/Slider.h"
+
+#include "bind/BindSupport.h"
+#include "bind/Bindings.h"
+
+namespace host::bind {
+
+void Slider(lua_State* L) {
+    using S = engine::Slider;
+    script::ClassBuilder<S, engine::Selectable>(L, "Slider")
+        .Property("value", &S::GetValue, &S::SetValue)
+        .Property("normalizedValue", &S::GetNormalizedValue, &S::SetNormalizedValue)
+        .Property("minValue", &S::GetMinValue, &S::SetMinValue)
+        .Property("maxValue", &S::GetMaxValue, &S::SetMaxValue)
+        .Property("wholeNumbers", &S::GetWholeNumbers, &S::SetWholeNumbers)
+        .Property("direction", [](const S& s) { return s.direction; }, &S::SetDirection)
+        .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
+        .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
+    Addable<engine::Slider>();
+}
+
+}  // namespace host::bind

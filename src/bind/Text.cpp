@@ -1,0 +1,28 @@
+#include "engine/ui/Text.h"
+
+#include "bind/BindSupport.h"
+#include "bind/Bindings.h"
+
+namespace host::bind {
+
+void Text(lua_State* L) {
+    using T = engine::Text;
+    script::LuaRuntime::From(L).Classes().RegisterEnum(
+        "TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
+                       {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
+    script::ClassBuilder<T, engine::MaskableGraphic>(L, "Text")
+        .Property("text", &T::GetTextValue, &T::SetText)
+        .Property("fontSize", &T::GetFontSize, &T::SetFontSize)
+        .Property("alignment", &T::GetAlignment, &T::SetAlignment)
+        .Property("lineSpacing", &T::GetLineSpacing, &T::SetLineSpacing)
+        .Property("supportRichText", &T::GetSupportRichText, &T::SetSupportRichText)
+        .Property("horizontalOverflow", &T::GetHorizontalOverflow, &T::SetHorizontalOverflow)
+        .Property("verticalOverflow", &T::GetVerticalOverflow, &T::SetVerticalOverflow)
+        .Property("fontStyle", &T::fontStyle, &T::fontStyle)
+        .Property("resizeTextForBestFit", &T::resizeTextForBestFit, &T::resizeTextForBestFit)
+        .ReadOnly("preferredWidth", &T::PreferredWidth)
+        .ReadOnly("preferredHeight", &T::PreferredHeight);
+    Addable<engine::Text>();
+}
+
+}  // namespace host::bind

@@ -1,0 +1,42 @@
+#include <fmt/format.h>
+
+#include "bind/Bindings.h"
+#include "script/lua/ClassBuilder.h"
+
+namespace host::bind {
+
+void Vector2(lua_State* L) {
+    using V = engine::Vector2;
+    script::ClassBuilder<V>(L, "Vector2")
+        .Constructor([] { return V(); }, [](float x, float y) { return V(x, y); })
+        .Property("x", &V::x, &V::x)
+        .Property("y", &V::y, &V::y)
+        .ReadOnly("magnitude", &V::Magnitude)
+        .ReadOnly("sqrMagnitude", &V::SqrMagnitude)
+        .ReadOnly("normalized", &V::Normalized)
+        .Method("Set", [](V& v, float x, float y) { v = V(x, y); })
+        .Static("Dot", &V::Dot)
+        .Static("Distance", &V::Distance)
+        .Static("Scale", &V::Scale)
+        .Static("Min", &V::Min)
+        .Static("Max", &V::Max)
+        .Static("Lerp", &V::Lerp)
+        .Static("LerpUnclamped", &V::LerpUnclamped)
+        .Static("Angle", &V::Angle)
+        .Static("MoveTowards", &V::MoveTowards)
+        .StaticReadOnly("zero", &V::zero)
+        .StaticReadOnly("one", &V::one)
+        .StaticReadOnly("up", &V::up)
+        .StaticReadOnly("down", &V::down)
+        .StaticReadOnly("left", &V::left)
+        .StaticReadOnly("right", &V::right)
+        .Meta("__add", [](const V& a, const V& b) { return a + b; })
+        .Meta("__sub", [](const V& a, const V& b) { return a - b; })
+        .Meta("__mul", [](const V& a, float s) { return a * s; }, [](float s, const V& a) { return s * a; })
+        .Meta("__div", [](const V& a, float s) { return a / s; })
+        .Meta("__unm", [](const V& a) { return -a; })
+        .Equality()
+        .ToString([](const V& v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); });
+}
+
+}  // namespace host::bind
