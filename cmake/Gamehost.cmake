@@ -1,9 +1,25 @@
+# clang 14 cannot assemble coroutine bodies that carry both -fsanitize=function prologues and
+# the fuzzer's coverage counters ("Cannot represent a difference across sections"): in the fuzz
+# build, the sources that define coroutines are compiled without the function check.
+function(gh_coroutine_workaround srcs)
+  if(NOT (GAMEHOST_FUZZ AND GAMEHOST_SANITIZE))
+    return()
+  endif()
+  foreach(src ${srcs})
+    file(STRINGS ${src} uses REGEX "co_(await|yield|return)" LIMIT_COUNT 1)
+    if(uses)
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=function)
+    endif()
+  endforeach()
+endfunction()
+
 # gh_library(NAME DIR [DEPS...]): a static library of every .cpp under DIR (recursively).
 # A folder without sources yet becomes an interface library, so later folders can be
 # filled in without touching the build.
 function(gh_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   if(srcs)
+    gh_coroutine_workaround("${srcs}")
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})

@@ -13,6 +13,37 @@
 
 namespace nettest {
 
+ScriptedPeer::ScriptedPeer(std::string answer, bool closeAfterAnswer) : _answer(std::move(answer)) {
+    _thread = std::thread([this, closeAfterAnswer] {
+        const int fd = _listener.Accept();
+        if (fd < 0) return;
+        const std::string head = ReadRequestHead(fd);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _head = head;
+        }
+        WriteAll(fd, _answer);
+        if (closeAfterAnswer)
+            ::shutdown(fd, SHUT_WR);
+        else
+            _release.Wait(20000);
+    });
+}
+
+ScriptedPeer::~ScriptedPeer() {
+    _release.Set();
+    _thread.join();
+}
+
+std::string ScriptedPeer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_listener.Port()) + path;
+}
+
+std::string ScriptedPeer::RequestHead() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _head;
+}
+
 HttpServer::HttpServer(const std::string& host) : _host(host) {
     // One request per connection: a client's idle keep-alive connection would hold a server
     // worker, and so the server's shutdown, for its keep-alive time-out.

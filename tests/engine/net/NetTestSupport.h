@@ -7,9 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/net/ManualResetEvent.h"
 
 namespace engine {
 class Engine;
@@ -55,6 +58,29 @@ private:
     int _fd = -1;
     int _port = 0;
     std::vector<int> _accepted;
+};
+
+// A raw HTTP peer for answers httplib will not give: it reads one request head, writes
+// `answer`, then holds the connection open until released or destroyed (closeAfterAnswer: ends
+// its side of the stream at once instead).
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(std::string answer, bool closeAfterAnswer = false);
+    ~ScriptedPeer();
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    std::string Url(const std::string& path = "/f") const;
+    std::string RequestHead();
+    void Release() { _release.Set(); }
+
+private:
+    RawListener _listener;
+    std::string _answer;
+    std::mutex _mutex;
+    std::string _head;
+    engine::ManualResetEvent _release;
+    std::thread _thread;
 };
 
 // Reads one HTTP request head from fd (up to the blank line); "" on failure.

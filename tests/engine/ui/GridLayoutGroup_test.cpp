@@ -64,3 +64,24 @@ TEST_F(GridLayoutGroupTest, CellsFollowConstraintCornerAndAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell of almost no size fits more times than an int counts: the count saturates, and the
+// children still line up in one row from the start corner.
+TEST_F(GridLayoutGroupTest, TinyCellsFitInOneRow) {
+    auto* grid = MakeRect(CanvasObject(), "Grid", {0, 0}, {330, 100});
+    grid->pivot = {0, 1};
+    auto* g = grid->GetGameObject()->AddComponent<GridLayoutGroup>();
+    g->SetCellSize({1e-30f, 1e-30f});
+    g->SetSpacing({1e-30f, 1e-30f});
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 3; ++i) cells.push_back(MakeRect(grid->GetGameObject(), "Cell", {0, 0}, {1, 1}));
+    engine->Frame();
+    for (RectTransform* c : cells) EXPECT_EQ(c->anchoredPosition.y, cells[0]->anchoredPosition.y);
+    EXPECT_LT(cells[0]->anchoredPosition.x, cells[1]->anchoredPosition.x);
+    EXPECT_LT(cells[1]->anchoredPosition.x, cells[2]->anchoredPosition.x);
+    EXPECT_FLOAT_EQ(engine::LayoutUtility::GetPreferredHeight(grid), 1e-30f);
+}
+
+}  // namespace

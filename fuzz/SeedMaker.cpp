@@ -1,0 +1,150 @@
+// fuzz_seedmaker PACKAGE OUT: cuts a built package (the demo, as gamepack builds it) into one
+// seed corpus per fuzz target, OUT/<Target>/<file>. Inputs that the package holds as files are
+// copied; the others are made with the system's own writers (LocalData, the preference store)
+// or taken out of the bundles (asset payloads, templates, scenes), so every seed has the
+// format of the code that reads it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FuzzSupport.h"
+#include "engine/asset/BundleArchive.h"
+#include "engine/platform/Prefs.h"
+#include "script/LocalData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+fs::path gOut;
+int gWritten = 0;
+
+Bytes ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Seed(const std::string& target, std::string name, const Bytes& bytes) {
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    fs::create_directories(gOut / target);
+    std::ofstream out(gOut / target / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write a seed for " + target);
+    ++gWritten;
+}
+
+// A program for the binary reader target: op bytes, then the data they read.
+Bytes ReaderProgram(const std::vector<std::uint8_t>& ops, const Bytes& data) {
+    Bytes out;
+    out.push_back(static_cast<std::uint8_t>(ops.size()));
+    out.insert(out.end(), ops.begin(), ops.end());
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+constexpr std::uint8_t kInt32 = 1, kString = 10;
+
+// A list read as a count, then `fields` per entry.
+Bytes ListProgram(const Bytes& data, const std::vector<std::uint8_t>& fields) {
+    std::uint32_t count = 0;
+    for (std::size_t i = 0; i < 4 && i < data.size(); ++i) count |= static_cast<std::uint32_t>(data[i]) << (8 * i);
+    std::vector<std::uint8_t> ops{kInt32};
+    for (std::uint32_t i = 0; i < count && ops.size() + fields.size() <= 255; ++i)
+        ops.insert(ops.end(), fields.begin(), fields.end());
+    return ReaderProgram(ops, data);
+}
+
+void BundleSeeds(const fs::path& file) {
+    const Bytes bytes = ReadFile(file);
+    const std::string base = file.filename().string();
+    Seed("BundleArchive", base, bytes);
+    Seed("AssetBundle", base, bytes);
+    std::string error;
+    auto archive = engine::BundleArchive::Open(bytes, error);
+    if (!archive) throw std::runtime_error(file.string() + ": " + error);
+    Bytes indexBytes;
+    if (!archive->Read(*archive->Locate("index.json"), indexBytes, error)) throw std::runtime_error(error);
+    const nlohmann::json index = nlohmann::json::parse(indexBytes.begin(), indexBytes.end());
+    for (const auto& a : index.at("assets")) {
+        const std::string type = a.at("type").get<std::string>();
+        const std::string name = a.at("name").get<std::string>();
+        Bytes payload;
+        if (!archive->Read(*archive->Locate(a.at("entry").get<std::string>()), payload, error))
+            throw std::runtime_error(error);
+        const std::string meta = a.contains("meta") && !a.at("meta").is_null() ? a.at("meta").dump() : "";
+        Bytes input{static_cast<std::uint8_t>(type.size())};
+        input.insert(input.end(), type.begin(), type.end());
+        input.push_back(static_cast<std::uint8_t>(meta.size() & 0xff));
+        input.push_back(static_cast<std::uint8_t>(meta.size() >> 8));
+        input.insert(input.end(), meta.begin(), meta.end());
+        input.insert(input.end(), payload.begin(), payload.end());
+        Seed("AssetPayload", base + "-" + name + "." + type, input);
+        if (type == "template") Seed("Template", base + "-" + name + ".json", payload);
+        if (type == "scene") Seed("SceneLoader", base + "-" + name + ".json", payload);
+    }
+}
+
+void Make(const fs::path& pkg) {
+    const Bytes filelist = ReadFile(pkg / "filelist.bytes");
+    Seed("FileVerInfo", "filelist.bytes", filelist);
+    Seed("BinaryReader", "filelist.bytes", ListProgram(filelist, {kString, kString, kInt32}));
+    Seed("UpdateInfo", "update.json", ReadFile(pkg / "update.json"));
+    Seed("Settings", "settings.json", ReadFile(pkg / "settings.json"));
+    Seed("ThirdChannel", "channel.json", ReadFile(pkg / "channel.json"));
+    const Bytes strings = ReadFile(pkg / "strings.json");
+    Seed("Strings", "strings.json", strings);
+
+    // A save file holding the launcher texts, made by LocalData's own writer.
+    std::vector<std::pair<std::string, std::string>> entries{{"", ""}};
+    const nlohmann::json texts = nlohmann::json::parse(strings.begin(), strings.end());
+    for (const auto& [key, value] : texts.items())
+        if (value.is_string()) entries.emplace_back(key, value.get<std::string>());
+    const Bytes save = host::LocalData::Serialize(entries);
+    Seed("LocalData", "texts.bytes", save);
+    Seed("BinaryReader", "localdata.bytes", ListProgram(save, {kString, kString}));
+
+    // The preference store as the launcher and the scripts leave it.
+    const fs::path prefs = fs::temp_directory_path() / ("gh-seed-prefs-" + std::to_string(::getpid()) + ".json");
+    engine::Prefs::Open(prefs.string());
+    engine::Prefs::SetInt("Resolution", 720);
+    engine::Prefs::SetInt("OpenConsole", 1);
+    engine::Prefs::SetInt("TestUpdate", 0);
+    engine::Prefs::SetString("LoginType", "wx");
+    engine::Prefs::SetFloat("Volume", 0.75f);
+    engine::Prefs::Close();
+    Seed("Prefs", "prefs.json", ReadFile(prefs));
+    fs::remove(prefs);
+
+    for (const auto& e : fs::directory_iterator(pkg / "AssetBundle"))
+        if (e.is_regular_file()) BundleSeeds(e.path());
+    for (const auto& e : fs::directory_iterator(pkg / "scenes"))
+        if (e.is_regular_file()) Seed("SceneLoader", e.path().filename().string(), ReadFile(e.path()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PACKAGE OUT\n", argv[0]);
+        return 2;
+    }
+    fuzz::QuietLog();
+    gOut = argv[2];
+    try {
+        Make(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz_seedmaker: %s\n", e.what());
+        return 1;
+    }
+    std::printf("fuzz_seedmaker: %d seeds in %s\n", gWritten, argv[2]);
+    return 0;
+}
