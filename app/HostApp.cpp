@@ -122,6 +122,7 @@ int HostApp::Run() {
 
     EngineOptions eo;
     eo.virtualClock = _options.virtualTime;
+    eo.waitForIo = _options.virtualTime;  // game time never outruns a transfer in flight
     Engine engine(eo);
     host::RegisterAllTypes();
     SceneLoader::Install();

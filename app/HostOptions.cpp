@@ -13,7 +13,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
     app.add_option("--trace", o.traceFile, "write the profiler samples of the run to this file (Chrome trace JSON)");
     app.add_option("--pref", o.prefs, "store a preference before start (KEY=VALUE, repeatable)");
     app.add_option("--setting", o.settings, "override a build setting (KEY=VALUE, repeatable)");
-    app.add_flag("--virtual-time", o.virtualTime, "run on the virtual clock: fixed frame length, as fast as possible");
+    app.add_flag("--virtual-time", o.virtualTime, "run on the virtual clock: fixed frame length, as fast as possible (no faster than real time while network I/O is in flight)");
     app.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
     app.add_flag("--quiet", o.quiet, "print only warnings and errors of the log");

@@ -74,23 +74,35 @@ void BundleSeeds(const fs::path& file) {
     Bytes indexBytes;
     if (!archive->Read(*archive->Locate("index.json"), indexBytes, error)) throw std::runtime_error(error);
     const nlohmann::json index = nlohmann::json::parse(indexBytes.begin(), indexBytes.end());
+    // Archive entries in the framing of the index target.
+    auto frame = [](Bytes& out, const std::string& name, const Bytes& data) {
+        out.push_back(static_cast<std::uint8_t>(name.size() & 0xff));
+        out.push_back(static_cast<std::uint8_t>(name.size() >> 8));
+        out.insert(out.end(), name.begin(), name.end());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(data.size() >> (8 * i)));
+        out.insert(out.end(), data.begin(), data.end());
+    };
+    Bytes whole;
+    frame(whole, "index.json", indexBytes);
     for (const auto& a : index.at("assets")) {
         const std::string type = a.at("type").get<std::string>();
         const std::string name = a.at("name").get<std::string>();
+        const std::string entry = a.at("entry").get<std::string>();
         Bytes payload;
-        if (!archive->Read(*archive->Locate(a.at("entry").get<std::string>()), payload, error))
-            throw std::runtime_error(error);
-        const std::string meta = a.contains("meta") && !a.at("meta").is_null() ? a.at("meta").dump() : "";
-        Bytes input{static_cast<std::uint8_t>(type.size())};
-        input.insert(input.end(), type.begin(), type.end());
-        input.push_back(static_cast<std::uint8_t>(meta.size() & 0xff));
-        input.push_back(static_cast<std::uint8_t>(meta.size() >> 8));
-        input.insert(input.end(), meta.begin(), meta.end());
-        input.insert(input.end(), payload.begin(), payload.end());
-        Seed("AssetPayload", base + "-" + name + "." + type, input);
+        if (!archive->Read(*archive->Locate(entry), payload, error)) throw std::runtime_error(error);
+        frame(whole, entry, payload);
+        // The asset alone: an index listing only it, and its payload.
+        nlohmann::json single = index;
+        single["assets"] = nlohmann::json::array({a});
+        const std::string singleText = single.dump();
+        Bytes alone;
+        frame(alone, "index.json", Bytes(singleText.begin(), singleText.end()));
+        frame(alone, entry, payload);
+        Seed("BundleIndex", base + "-" + name + "." + type, alone);
         if (type == "template") Seed("Template", base + "-" + name + ".json", payload);
         if (type == "scene") Seed("SceneLoader", base + "-" + name + ".json", payload);
     }
+    Seed("BundleIndex", base, whole);
 }
 
 void Make(const fs::path& pkg) {

@@ -66,7 +66,7 @@ TEST(BundleFetcher, BodiesAreCappedWhateverTheServerClaims) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        nettest::ScriptedPeer peer(c.answer, /*closeAfterAnswer=*/true);
+        nettest::ScriptedPeer peer(c.answer, {.closeAfterAnswer = true});
         std::vector<std::uint8_t> bytes;
         std::string error;
         EXPECT_FALSE(BundleFetcher::Fetch(peer.Url("/x.ab"), bytes, error, kCap));
@@ -74,7 +74,7 @@ TEST(BundleFetcher, BodiesAreCappedWhateverTheServerClaims) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     // Within the cap, a body without a length arrives whole.
-    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big.substr(0, kCap), true);
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big.substr(0, kCap), {.closeAfterAnswer = true});
     std::vector<std::uint8_t> bytes;
     std::string error;
     EXPECT_TRUE(BundleFetcher::Fetch(peer.Url("/x.ab"), bytes, error, kCap)) << error;
@@ -83,7 +83,7 @@ TEST(BundleFetcher, BodiesAreCappedWhateverTheServerClaims) {
 
 TEST(BundleFetcher, TheDefaultCapIsTheBundleFileLimit) {
     // The terabyte claim against the default cap, as the bundle loader fetches.
-    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nabcd", true);
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nabcd", {.closeAfterAnswer = true});
     std::vector<std::uint8_t> bytes;
     std::string error;
     EXPECT_FALSE(BundleFetcher::Fetch(peer.Url("/x.ab"), bytes, error));

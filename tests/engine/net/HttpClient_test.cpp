@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 #include "engine/net/ManualResetEvent.h"
 #include "engine/net/ObjectDisposedError.h"
 #include "engine/net/ThreadPool.h"
@@ -326,6 +328,36 @@ TEST_F(HttpClientTest, AbortBeforeThePoolStartsTheRequest) {
     ASSERT_TRUE(probe.error);
     EXPECT_EQ(probe.error->Status(), WebErrorStatus::RequestCanceled);
     EXPECT_EQ(probe.responses, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A ranged download on the pool holds a paced frame (of a minute) until its answer comes; the
+// server answers only once a frame waits, and the frame ends with the answer, not the minute.
+TEST(HttpClientPacing, APacedFrameWaitsForAnAsyncTransfer) {
+    EngineOptions o;
+    o.frameTime = 60;
+    o.waitForIo = true;
+    Engine engine(o);
+    ThreadPool pool(1);
+    nettest::ScriptedPeer peer("HTTP/1.1 206 Partial Content\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbody",
+                               {.closeAfterAnswer = true, .answerOnceAFrameWaits = true});
+    std::atomic<bool> ended{false};
+    AsyncHttpRequest::Handlers h;
+    h.onEnd = [&](const WebError* e) { ended = e == nullptr; };
+    auto request = HttpClient::GetRangeAsync(peer.Url(), 0, h, &pool);
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (IoActivity::PendingCount() > 0 && frames < 8) {
+        engine.Frame();
+        ++frames;
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+    EXPECT_TRUE(peer.SawAFrameWait());
+    EXPECT_TRUE(nettest::WaitFor([&] { return request->IsFinished(); }));
+    EXPECT_TRUE(ended.load());
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 
 namespace nettest {
 
-ScriptedPeer::ScriptedPeer(std::string answer, bool closeAfterAnswer) : _answer(std::move(answer)) {
-    _thread = std::thread([this, closeAfterAnswer] {
+ScriptedPeer::ScriptedPeer(std::string answer, Options options) : _answer(std::move(answer)) {
+    _thread = std::thread([this, options] {
         const int fd = _listener.Accept();
         if (fd < 0) return;
         const std::string head = ReadRequestHead(fd);
@@ -22,8 +23,9 @@ ScriptedPeer::ScriptedPeer(std::string answer, bool closeAfterAnswer) : _answer(
             std::lock_guard<std::mutex> lock(_mutex);
             _head = head;
         }
+        if (options.answerOnceAFrameWaits) _sawWait = WaitFor([] { return engine::IoActivity::IsWaiting(); });
         WriteAll(fd, _answer);
-        if (closeAfterAnswer)
+        if (options.closeAfterAnswer)
             ::shutdown(fd, SHUT_WR);
         else
             _release.Wait(20000);

@@ -61,11 +61,17 @@ private:
 };
 
 // A raw HTTP peer for answers httplib will not give: it reads one request head, writes
-// `answer`, then holds the connection open until released or destroyed (closeAfterAnswer: ends
-// its side of the stream at once instead).
+// `answer`, then holds the connection open until released or destroyed.
 class ScriptedPeer {
 public:
-    explicit ScriptedPeer(std::string answer, bool closeAfterAnswer = false);
+    struct Options {
+        bool closeAfterAnswer = false;       // end its side of the stream right after the answer
+        bool answerOnceAFrameWaits = false;  // hold the answer until a frame waits for I/O (10 s at most)
+    };
+    explicit ScriptedPeer(std::string answer) : ScriptedPeer(std::move(answer), Options{}) {}
+    ScriptedPeer(std::string answer, Options options);
+    // Whether a frame was waiting for I/O when the answer went out (answerOnceAFrameWaits).
+    bool SawAFrameWait() const { return _sawWait.load(); }
     ~ScriptedPeer();
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -80,6 +86,7 @@ private:
     std::mutex _mutex;
     std::string _head;
     engine::ManualResetEvent _release;
+    std::atomic<bool> _sawWait{false};
     std::thread _thread;
 };
 
