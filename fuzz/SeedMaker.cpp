@@ -1,21 +1,30 @@
-// fuzz_seedmaker PACKAGE OUT: cuts a built package (the demo, as gamepack builds it) into one
-// seed corpus per fuzz target, OUT/<Target>/<file>. Inputs that the package holds as files are
-// copied; the others are made with the system's own writers (LocalData, the preference store)
-// or taken out of the bundles (asset payloads, templates, scenes), so every seed has the
-// format of the code that reads it.
+// fuzz_seedmaker PACKAGE OUT JSON_DICT: cuts a built package (the demo, as gamepack builds it)
+// into one seed corpus per fuzz target, OUT/<Target>/<file>. Inputs that the package holds as
+// files are copied; the others are made with the system's own writers (LocalData, the
+// preference store) or taken out of the bundles (asset payloads, templates, scenes), so every
+// seed has the format of the code that reads it.
+//
+// It also writes OUT/<Target>.dict for the targets that read templates: the JSON tokens of
+// JSON_DICT plus every registered component type, field and asset type name, so the fuzzer
+// can build components the demo does not use (layout groups, scroll views ...).
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
+#include "engine/asset/AssetTypes.h"
 #include "engine/asset/BundleArchive.h"
+#include "engine/template/FieldInfo.h"
+#include "engine/template/TypeInfo.h"
+#include "engine/template/TypeRegistry.h"
 #include "engine/platform/Prefs.h"
 #include "script/LocalData.h"
 
@@ -142,17 +151,50 @@ void Make(const fs::path& pkg) {
         if (e.is_regular_file()) Seed("SceneLoader", e.path().filename().string(), ReadFile(e.path()));
 }
 
+// libFuzzer dictionary entries: quoted, with quotes and backslashes escaped.
+std::string DictEntry(const std::string& token) {
+    std::string out = "\"";
+    for (char c : token) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"\n";
+}
+
+void Dictionaries(const fs::path& jsonDict) {
+    fuzz::SharedEngine();  // every component type registered
+    std::set<std::string> names;
+    for (const engine::TypeInfo* t : engine::TypeRegistry::All()) {
+        names.insert(t->Name());
+        for (const engine::FieldInfo* f : t->AllFields()) names.insert(f->Name());
+    }
+    for (const std::string& type : engine::AssetTypes::RegisteredTypes()) names.insert(type);
+    for (const char* key : {"format", "name", "dependencies", "assets", "type", "entry", "meta", "objects", "children",
+                            "components", "transform", "rectTransform", "active", "layer", "path", "asset", "bundle"})
+        names.insert(key);
+    const Bytes base = ReadFile(jsonDict);
+    std::string dict(base.begin(), base.end());
+    dict += "# component, field and asset type names\n";
+    for (const std::string& n : names) dict += DictEntry("\"" + n + "\"");
+    for (const char* target : {"Template", "SceneLoader", "BundleIndex"}) {
+        std::ofstream out(gOut / (std::string(target) + ".dict"));
+        out << dict;
+        if (!out) throw std::runtime_error(std::string("cannot write the dictionary for ") + target);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PACKAGE OUT\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PACKAGE OUT JSON_DICT\n", argv[0]);
         return 2;
     }
     fuzz::QuietLog();
     gOut = argv[2];
     try {
         Make(argv[1]);
+        Dictionaries(argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seedmaker: %s\n", e.what());
         return 1;

@@ -23,7 +23,8 @@ src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-4}
 fuzz="$build/fuzz"
-# Targets whose input is JSON text get the JSON token dictionary.
+# Targets whose input is JSON text get the JSON token dictionary, or the one the seed maker
+# wrote for them (seeds/<Name>.dict: JSON tokens and the registered type and field names).
 json_targets="UpdateInfo Settings Strings ThirdChannel Prefs Template SceneLoader"
 if [ $# -gt 0 ]; then
   targets=("$@")
@@ -38,7 +39,11 @@ run_one() {
   local dirs=("$fuzz/corpus/$name" "$fuzz/seeds/$name")
   [ -d "$src/fuzz/crashes/$name" ] && dirs+=("$src/fuzz/crashes/$name")
   local dict=()
-  case " $json_targets " in *" $name "*) dict=(-dict="$src/fuzz/json.dict") ;; esac
+  if [ -f "$fuzz/seeds/$name.dict" ]; then
+    dict=(-dict="$fuzz/seeds/$name.dict")
+  else
+    case " $json_targets " in *" $name "*) dict=(-dict="$src/fuzz/json.dict") ;; esac
+  fi
   echo "fuzz: $name for ${seconds}s"
   # Time-outs of 10 s per input and 2 GiB of memory are findings, as crashes are.
   "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
