@@ -4,9 +4,11 @@
 // preference store) or taken out of the bundles (asset payloads, templates, scenes), so every
 // seed has the format of the code that reads it.
 //
-// It also writes OUT/<Target>.dict for the targets that read templates: the JSON tokens of
-// JSON_DICT plus every registered component type, field and asset type name, so the fuzzer
-// can build components the demo does not use (layout groups, scroll views ...).
+// The demo uses few of the engine's components, so the template and scene corpora also get one
+// seed per engine component type: an object holding it, every plain field set to a sample
+// value, over three children (what layout groups lay out). And OUT/<Target>.dict, for the
+// targets that read templates, holds the JSON tokens of JSON_DICT plus every registered
+// component type, field and asset type name.
 #include <unistd.h>
 
 #include <cstdio>
@@ -161,6 +163,43 @@ std::string DictEntry(const std::string& token) {
     return out + "\"\n";
 }
 
+// A sample JSON value for a field of that kind; null for references, lists and records, which
+// keep their defaults.
+nlohmann::json Sample(engine::FieldKind kind) {
+    using K = engine::FieldKind;
+    switch (kind) {
+        case K::Bool: return true;
+        case K::Int: case K::Enum: return 1;
+        case K::Float: return 12.5;
+        case K::String: return "fuzz";
+        case K::Vector2: return {40, 20};
+        case K::Vector3: return {1, 2, 3};
+        case K::Vector4: case K::Quaternion: case K::Color: return {0, 0, 0, 1};
+        default: return nullptr;
+    }
+}
+
+void ComponentSeeds() {
+    fuzz::SharedEngine();
+    for (const engine::TypeInfo* t : engine::TypeRegistry::All()) {
+        if (!t->CanCreate() || !fuzz::IsEngineType(t->Name())) continue;
+        nlohmann::json component = {{"type", t->Name()}};
+        for (const engine::FieldInfo* f : t->AllFields())
+            if (nlohmann::json v = Sample(f->Kind()); !v.is_null() && f->Name() != "type") component[f->Name()] = v;
+        nlohmann::json children = nlohmann::json::array();
+        for (const char* name : {"a", "b", "c"})
+            children.push_back({{"name", name}, {"rectTransform", {{"sizeDelta", {30, 10}}}}});
+        const nlohmann::json object = {{"name", t->Name()},
+                                       {"rectTransform", {{"sizeDelta", {300, 200}}}},
+                                       {"components", nlohmann::json::array({component})},
+                                       {"children", children}};
+        const std::string templ = object.dump();
+        Seed("Template", "type-" + t->Name() + ".json", Bytes(templ.begin(), templ.end()));
+        const std::string scene = nlohmann::json{{"name", "S"}, {"objects", nlohmann::json::array({object})}}.dump();
+        Seed("SceneLoader", "type-" + t->Name() + ".json", Bytes(scene.begin(), scene.end()));
+    }
+}
+
 void Dictionaries(const fs::path& jsonDict) {
     fuzz::SharedEngine();  // every component type registered
     std::set<std::string> names;
@@ -194,6 +233,7 @@ int main(int argc, char** argv) {
     gOut = argv[2];
     try {
         Make(argv[1]);
+        ComponentSeeds();
         Dictionaries(argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seedmaker: %s\n", e.what());

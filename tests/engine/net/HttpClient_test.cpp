@@ -337,10 +337,7 @@ namespace {
 // A ranged download on the pool holds a paced frame (of a minute) until its answer comes; the
 // server answers only once a frame waits, and the frame ends with the answer, not the minute.
 TEST(HttpClientPacing, APacedFrameWaitsForAnAsyncTransfer) {
-    EngineOptions o;
-    o.frameTime = 60;
-    o.waitForIo = true;
-    Engine engine(o);
+    Engine engine(nettest::PacedClock());
     ThreadPool pool(1);
     nettest::ScriptedPeer peer("HTTP/1.1 206 Partial Content\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbody",
                                {.closeAfterAnswer = true, .answerOnceAFrameWaits = true});
@@ -348,13 +345,7 @@ TEST(HttpClientPacing, APacedFrameWaitsForAnAsyncTransfer) {
     AsyncHttpRequest::Handlers h;
     h.onEnd = [&](const WebError* e) { ended = e == nullptr; };
     auto request = HttpClient::GetRangeAsync(peer.Url(), 0, h, &pool);
-    const auto start = std::chrono::steady_clock::now();
-    int frames = 0;
-    while (IoActivity::PendingCount() > 0 && frames < 8) {
-        engine.Frame();
-        ++frames;
-    }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+    EXPECT_LT(nettest::FramesUntil(engine, [] { return IoActivity::PendingCount() == 0; }, 8), 30.0);
     EXPECT_TRUE(peer.SawAFrameWait());
     EXPECT_TRUE(nettest::WaitFor([&] { return request->IsFinished(); }));
     EXPECT_TRUE(ended.load());

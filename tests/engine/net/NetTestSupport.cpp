@@ -162,4 +162,17 @@ bool PumpUntil(engine::Engine& engine, const std::function<bool()>& pred, double
     return true;
 }
 
+engine::EngineOptions PacedClock() {
+    engine::EngineOptions o;
+    o.frameTime = 60;
+    o.waitForIo = true;
+    return o;
+}
+
+double FramesUntil(engine::Engine& engine, const std::function<bool()>& pred, int maxFrames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < maxFrames && !pred(); ++i) engine.Frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace nettest

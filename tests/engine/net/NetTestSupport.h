@@ -12,11 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/net/ManualResetEvent.h"
-
-namespace engine {
-class Engine;
-}
 
 namespace nettest {
 
@@ -102,5 +99,11 @@ int UnusedPort();
 bool WaitFor(const std::function<bool()>& pred, double seconds = 10.0);
 // Runs engine frames until pred() or the real-time limit; returns pred().
 bool PumpUntil(engine::Engine& engine, const std::function<bool()>& pred, double seconds = 10.0);
+
+// The virtual clock waiting for network I/O in flight, with frames of a minute: within real
+// seconds a frame with I/O in flight can only end through the I/O's progress.
+engine::EngineOptions PacedClock();
+// Runs frames until pred() (checked before each) or maxFrames ran; the real seconds taken.
+double FramesUntil(engine::Engine& engine, const std::function<bool()>& pred, int maxFrames);
 
 }  // namespace nettest

@@ -8,7 +8,6 @@
 #include <arpa/inet.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -252,10 +251,7 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
 TEST(TcpSocket, APacedFrameWaitsForAConnectInFlight) {
     FullListener full;
     ASSERT_TRUE(full.full) << "the listen queue never filled";
-    EngineOptions o;
-    o.frameTime = 60;
-    o.waitForIo = true;
-    Engine engine(o);
+    Engine engine(nettest::PacedClock());
     engine.Frame();
     TcpSocket s(AddressFamily::InterNetwork);
     Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.listener.Port()); });
@@ -265,9 +261,7 @@ TEST(TcpSocket, APacedFrameWaitsForAConnectInFlight) {
         closedWhileWaiting = nettest::WaitFor([] { return IoActivity::IsWaiting(); });
         s.Close();
     });
-    const auto start = std::chrono::steady_clock::now();
-    engine.Frame();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+    EXPECT_LT(nettest::FramesUntil(engine, [] { return false; }, 1), 30.0);
     closer.join();
     connector.Join();
     EXPECT_TRUE(closedWhileWaiting.load());

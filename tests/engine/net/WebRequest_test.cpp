@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -341,23 +340,14 @@ namespace {
 // a frame waits), so the request completes in a few frames of a minute each, well within
 // real seconds; unpaced, those frames would have run out before any answer came.
 TEST(WebRequestPacing, AFrameWaitsForTheAnswerInFlight) {
-    EngineOptions o;
-    o.frameTime = 60;
-    o.waitForIo = true;
-    Engine engine(o);
+    Engine engine(nettest::PacedClock());
     nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok",
                                {.closeAfterAnswer = true, .answerOnceAFrameWaits = true});
     auto request = WebRequest::Get(peer.Url());
     request->SendWebRequest();
-    const auto start = std::chrono::steady_clock::now();
-    int frames = 0;
-    while (!request->IsDone() && frames < 8) {
-        engine.Frame();
-        ++frames;
-    }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+    EXPECT_LT(nettest::FramesUntil(engine, [&] { return request->IsDone(); }, 8), 30.0);
     EXPECT_TRUE(peer.SawAFrameWait());
-    ASSERT_TRUE(request->IsDone()) << frames << " frames";
+    ASSERT_TRUE(request->IsDone());
     EXPECT_EQ(request->ResponseCode(), 200);
     EXPECT_EQ(request->GetDownloadHandler()->Text(), "ok");
     EXPECT_EQ(IoActivity::PendingCount(), 0);
