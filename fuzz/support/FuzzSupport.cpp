@@ -9,6 +9,14 @@
 #include <vector>
 
 #include "boot/AllTypes.h"
+#include "engine/asset/AnimationCurveAsset.h"
+#include "engine/asset/AssetBundle.h"
+#include "engine/asset/AssetBundleManifest.h"
+#include "engine/asset/AudioClip.h"
+#include "engine/asset/Font.h"
+#include "engine/asset/Sprite.h"
+#include "engine/asset/TextAsset.h"
+#include "engine/asset/Texture2D.h"
 #include "engine/core/Component.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Engine.h"
@@ -115,19 +123,6 @@ void Fail(const char* file, int line, const char* condition) {
     std::fprintf(stderr, "%s:%d: fuzz property failed: %s\n", file, line, condition);
     std::abort();
 }
-
-}  // namespace fuzz
-
-#include "engine/asset/AnimationCurveAsset.h"
-#include "engine/asset/AssetBundle.h"
-#include "engine/asset/AssetBundleManifest.h"
-#include "engine/asset/AudioClip.h"
-#include "engine/asset/Font.h"
-#include "engine/asset/Sprite.h"
-#include "engine/asset/TextAsset.h"
-#include "engine/asset/Texture2D.h"
-
-namespace fuzz {
 
 void ProbeBundle(engine::AssetBundle& bundle) {
     using namespace engine;

@@ -18,6 +18,7 @@
 #include <string_view>
 
 namespace engine {
+class AssetBundle;
 class Engine;
 class GameObject;
 }  // namespace engine
@@ -43,18 +44,12 @@ const std::string& ScratchDir();
 // Writes bytes to a file in the scratch directory and returns its path.
 std::string WriteScratch(const std::string& name, std::span<const std::uint8_t> bytes);
 
+// Loads every asset of an open bundle and reads each back through its accessors (pixels,
+// samples, curves, manifest dependencies), the way the resource layer uses them.
+void ProbeBundle(engine::AssetBundle& bundle);
+
 [[noreturn]] void Fail(const char* file, int line, const char* condition);
 
 }  // namespace fuzz
 
 #define FUZZ_EXPECT(cond) ((cond) ? (void)0 : ::fuzz::Fail(__FILE__, __LINE__, #cond))
-
-namespace engine {
-class AssetBundle;
-}
-
-namespace fuzz {
-// Loads every asset of an open bundle and reads each back through its accessors (pixels,
-// samples, curves, manifest dependencies), the way the resource layer uses them.
-void ProbeBundle(engine::AssetBundle& bundle);
-}  // namespace fuzz
