@@ -183,8 +183,8 @@ void CanvasUpdateRegistry::PerformUpdate() {
             if (RectTransform* rt = ref.Get()) ordered.push_back({DepthOf(rt), rt});
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [depth, rt] : ordered) {
-            (void)depth;
+        for (const auto& entry : ordered) {
+            RectTransform* rt = entry.second;
             ObjectRef<RectTransform> alive(rt);
             if (alive.Get()) Guarded([rt] { LayoutRebuilder::Rebuild(rt); });
         }

@@ -223,7 +223,8 @@ void UiTypes::Register() {
         .Field("startCorner", &GridLayoutGroup::_startCorner, kCorners)
         .Field("startAxis", &GridLayoutGroup::_startAxis, kAxes)
         .Field("constraint", &GridLayoutGroup::_constraint, kConstraints)
-        .Field("constraintCount", &GridLayoutGroup::_constraintCount);
+        // Through the setter, as scripts set it: a count below 1 would divide by zero.
+        .Property("constraintCount", &GridLayoutGroup::GetConstraintCount, &GridLayoutGroup::SetConstraintCount);
     TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter")
         .Field("horizontalFit", &ContentSizeFitter::_horizontalFit, kFitModes)
         .Field("verticalFit", &ContentSizeFitter::_verticalFit, kFitModes);

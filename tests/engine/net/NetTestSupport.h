@@ -7,13 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace engine {
-class Engine;
-}
+#include "engine/core/Engine.h"
+#include "engine/net/ManualResetEvent.h"
 
 namespace nettest {
 
@@ -57,6 +57,36 @@ private:
     std::vector<int> _accepted;
 };
 
+// A raw HTTP peer for answers httplib will not give: it reads one request head, writes
+// `answer`, then holds the connection open until released or destroyed.
+class ScriptedPeer {
+public:
+    struct Options {
+        bool closeAfterAnswer = false;       // end its side of the stream right after the answer
+        bool answerOnceAFrameWaits = false;  // hold the answer until a frame waits for I/O (10 s at most)
+    };
+    explicit ScriptedPeer(std::string answer) : ScriptedPeer(std::move(answer), Options{}) {}
+    ScriptedPeer(std::string answer, Options options);
+    // Whether a frame was waiting for I/O when the answer went out (answerOnceAFrameWaits).
+    bool SawAFrameWait() const { return _sawWait.load(); }
+    ~ScriptedPeer();
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    std::string Url(const std::string& path = "/f") const;
+    std::string RequestHead();
+    void Release() { _release.Set(); }
+
+private:
+    RawListener _listener;
+    std::string _answer;
+    std::mutex _mutex;
+    std::string _head;
+    engine::ManualResetEvent _release;
+    std::atomic<bool> _sawWait{false};
+    std::thread _thread;
+};
+
 // Reads one HTTP request head from fd (up to the blank line); "" on failure.
 std::string ReadRequestHead(int fd, int timeoutMs = 10000);
 // Writes all of text to fd.
@@ -69,5 +99,11 @@ int UnusedPort();
 bool WaitFor(const std::function<bool()>& pred, double seconds = 10.0);
 // Runs engine frames until pred() or the real-time limit; returns pred().
 bool PumpUntil(engine::Engine& engine, const std::function<bool()>& pred, double seconds = 10.0);
+
+// The virtual clock waiting for network I/O in flight, with frames of a minute: within real
+// seconds a frame with I/O in flight can only end through the I/O's progress.
+engine::EngineOptions PacedClock();
+// Runs frames until pred() (checked before each) or maxFrames ran; the real seconds taken.
+double FramesUntil(engine::Engine& engine, const std::function<bool()>& pred, int maxFrames);
 
 }  // namespace nettest

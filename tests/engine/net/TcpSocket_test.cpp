@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 #include "engine/net/ObjectDisposedError.h"
 #include "engine/net/SocketError.h"
 
@@ -204,34 +206,67 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
     EXPECT_FALSE(s.Connected());
 }
 
-TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
-    // A listener that never accepts, with a backlog of 0: once its queue holds a connection,
-    // further handshakes are not answered and connects stay pending.
-    nettest::RawListener full("127.0.0.1", 0);
-    ASSERT_TRUE(full.ok());
-    std::vector<int> fillers;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(full.Port()));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool pending = false;
-    for (int i = 0; i < 16 && !pending; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        fillers.push_back(fd);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        pollfd p{fd, POLLOUT, 0};
-        pending = ::poll(&p, 1, 300) == 0;  // still handshaking: the queue is full
+// A listener that never accepts, with a backlog of 0: once its queue holds a connection,
+// further handshakes are not answered and connects stay pending.
+class FullListener {
+public:
+    FullListener() : listener("127.0.0.1", 0) {
+        if (!listener.ok()) return;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(listener.Port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < 16 && !full; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            _fillers.push_back(fd);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+            pollfd p{fd, POLLOUT, 0};
+            full = ::poll(&p, 1, 300) == 0;  // still handshaking: the queue is full
+        }
     }
-    ASSERT_TRUE(pending) << "the listen queue never filled";
+    ~FullListener() {
+        for (int fd : _fillers) ::close(fd);
+    }
+    nettest::RawListener listener;
+    bool full = false;
 
+private:
+    std::vector<int> _fillers;
+};
+
+TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
+    FullListener full;
+    ASSERT_TRUE(full.full) << "the listen queue never filled";
     TcpSocket s(AddressFamily::InterNetwork);
-    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.Port()); });
+    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.listener.Port()); });
     ASSERT_TRUE(nettest::WaitFor([&] { return s.BusyCalls() == 1; }));
     s.Close();
     connector.Join();
     EXPECT_FALSE(connector.returned) << "the connect completed";
     EXPECT_EQ(connector.code, 10004);
-    for (int fd : fillers) ::close(fd);
+}
+
+// A connect in flight holds a paced frame (of a minute) until it ends, here by a close once
+// the frame waits; with no connect in flight the frame does not wait.
+TEST(TcpSocket, APacedFrameWaitsForAConnectInFlight) {
+    FullListener full;
+    ASSERT_TRUE(full.full) << "the listen queue never filled";
+    Engine engine(nettest::PacedClock());
+    engine.Frame();
+    TcpSocket s(AddressFamily::InterNetwork);
+    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.listener.Port()); });
+    ASSERT_TRUE(nettest::WaitFor([&] { return IoActivity::PendingCount() == 1; }));
+    std::atomic<bool> closedWhileWaiting{false};
+    std::thread closer([&] {
+        closedWhileWaiting = nettest::WaitFor([] { return IoActivity::IsWaiting(); });
+        s.Close();
+    });
+    EXPECT_LT(nettest::FramesUntil(engine, [] { return false; }, 1), 30.0);
+    closer.join();
+    connector.Join();
+    EXPECT_TRUE(closedWhileWaiting.load());
+    EXPECT_EQ(connector.code, 10004);
+    EXPECT_EQ(IoActivity::PendingCount(), 0);
 }
 
 TEST(TcpSocket, EveryOperationAfterCloseIsADisposedError) {
