@@ -22,6 +22,7 @@ void GameObject(lua_State* L);
 void Scene(lua_State* L);
 void SceneManager(lua_State* L);
 void Camera(lua_State* L);
+void Texture(lua_State* L);  // before Texture2D and RenderTexture
 void RenderTexture(lua_State* L);
 void Renderer(lua_State* L);
 void Material(lua_State* L);

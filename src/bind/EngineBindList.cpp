@@ -11,7 +11,7 @@ script::Registration::BindList EngineBindList::GetBindList() {
     return {
         &bind::Vector2, &script::RegisterVector3, &bind::Quaternion, &bind::Color, &bind::Rect, &bind::Ray,
         &bind::Mathf, &bind::Object, &bind::Component, &bind::Transform, &bind::RectTransform, &bind::GameObject,
-        &bind::Scene, &bind::SceneManager, &bind::RenderTexture, &bind::Camera, &bind::Renderer, &bind::Material, &bind::Texture2D,
+        &bind::Scene, &bind::SceneManager, &bind::Texture, &bind::RenderTexture, &bind::Camera, &bind::Renderer, &bind::Material, &bind::Texture2D,
         &bind::Sprite, &bind::TextAsset, &bind::AssetBundle, &bind::AudioClip, &bind::AudioSource, &bind::Animator, &bind::Physics,
         &bind::WWWForm, &bind::Time, &bind::Application, &bind::Screen, &bind::Input, &bind::PlayerPrefs,
         &bind::Debug, &bind::LayerMask,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TaskScheduler.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -59,6 +61,7 @@ Engine::Engine(EngineOptions options) : _options(options) {
     Log::SetMainThread();
     Time::Reset(static_cast<float>(_options.fixedDeltaTime));
     Input::Reset();
+    Random::InitState(_options.randomSeed.value_or(_options.virtualClock ? Random::kDefaultSeed : std::random_device{}()));
     try {
         _impl = std::make_unique<Impl>();
     } catch (...) {

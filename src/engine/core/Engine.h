@@ -15,11 +15,14 @@
 // blocking calls do not advance time (tests); otherwise frames measure steady_clock and the
 // Run* helpers pace frames to frameTime.
 //
+// Making an Engine seeds the random source (EngineOptions::randomSeed).
 // Destruction destroys every remaining object (with callbacks) and frees everything, so
 // Object::LiveCount() returns to its value before the Engine was made.
 // Threading: everything on the main thread except Post.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -32,6 +35,9 @@ struct EngineOptions {
     double frameTime = 1.0 / 60;     // frame length (virtual) or pacing target (real)
     double fixedDeltaTime = 0.02;
     double maximumDeltaTime = 1.0 / 3;  // real-clock frames longer than this are clamped
+    // The seed of the engine's random source (Random); unset: Random::kDefaultSeed under the
+    // virtual clock, so a run repeats, and the system's entropy on the real clock.
+    std::optional<std::uint32_t> randomSeed;
 };
 
 enum class FramePhase { BeforeInput, Input, BeforeTasks, Layout, EndOfFrame };
