@@ -10,7 +10,7 @@ void HpSplitLine(lua_State* L) {
     using H = host::HpSplitLine;
     script::ClassBuilder<H, engine::MaskableGraphic>(L, "HpSplitLine")
         .Method("UpdateSegments", &H::UpdateSegments)
-        .Property("texture", [](const H& h) { return h.GetTexture(); }, &H::SetTexture)
+        .Property("texture", [](const H& h) { return h.GetTexture().get(); }, &H::SetTexture)
         .Property("ImageWidth", &H::GetImageWidth, &H::SetImageWidth);
     Addable<H>();
 }
