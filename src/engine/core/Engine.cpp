@@ -61,7 +61,8 @@ Engine::Engine(EngineOptions options) : _options(options) {
     Log::SetMainThread();
     Time::Reset(static_cast<float>(_options.fixedDeltaTime));
     Input::Reset();
-    Random::InitState(_options.randomSeed.value_or(_options.virtualClock ? Random::kDefaultSeed : std::random_device{}()));
+    const std::uint32_t seed = _options.virtualClock ? Random::kDefaultSeed : std::random_device{}();
+    Random::InitState(_options.randomSeed.value_or(seed));
     try {
         _impl = std::make_unique<Impl>();
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/world/render/Renderer.h"
 #include "res/ResMgr.h"
+#include "view/effect/PropertyBlocks.h"
 
 namespace host {
 
@@ -19,20 +20,15 @@ bool Gone(const engine::Component& c) { return !c.GetGameObject() || !c.GetGameO
 }  // namespace
 
 void ChangeColor::Awake() {
-    for (engine::Renderer* r : GetGameObject()->GetComponentsInChildren<engine::Renderer>(true)) _renders.emplace_back(r);
+    for (engine::Renderer* r : GetGameObject()->GetComponentsInChildren<engine::Renderer>(true))
+        _renders.emplace_back(r);
     _skinnedMeshRenderers = _renders;
 }
 
 void ChangeColor::OnEnable() { _WriteColor(ResMgr::_Color, _initColor); }
 
 void ChangeColor::_WriteColor(int propertyId, Color c) {
-    for (const auto& ref : _renders) {
-        engine::Renderer* r = ref.Get();
-        if (!r) continue;
-        r->GetPropertyBlock(_propertyBlock);
-        _propertyBlock.SetColor(propertyId, c);
-        r->SetPropertyBlock(_propertyBlock);
-    }
+    WriteBlocks(_renders, _propertyBlock, [&](engine::MaterialPropertyBlock& b) { b.SetColor(propertyId, c); });
 }
 
 void ChangeColor::_ApplyAlpha(float a) {
@@ -90,17 +86,13 @@ void ChangeColor::SetColor(Color c) {
     _WriteColor(ResMgr::_Color, _currColor);
 }
 
-void ChangeColor::Fadeout(float speed, Callback func) {
-    if (Gone(*this)) return;
-    _isFadeout = true;
-    _fadeoutSpeed = speed;
-    _callback = std::move(func);
-    _SwapToTransparent();
-}
+void ChangeColor::Fadeout(float speed, Callback func) { _StartFade(_isFadeout, speed, std::move(func)); }
 
-void ChangeColor::Fadein(float speed, Callback func) {
+void ChangeColor::Fadein(float speed, Callback func) { _StartFade(_isFadein, speed, std::move(func)); }
+
+void ChangeColor::_StartFade(bool& flag, float speed, Callback func) {
     if (Gone(*this)) return;
-    _isFadein = true;
+    flag = true;  // from the current alpha; the other fade's flag stays as it is
     _fadeoutSpeed = speed;
     _callback = std::move(func);
     _SwapToTransparent();

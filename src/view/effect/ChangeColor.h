@@ -77,6 +77,7 @@ protected:
 private:
     void _WriteColor(int propertyId, engine::Color c);
     void _ApplyAlpha(float a);
+    void _StartFade(bool& flag, float speed, Callback func);
     void _SwapToTransparent();
     void _RestoreShaders();
     // Advances the running fade by a frame of `delta` seconds.

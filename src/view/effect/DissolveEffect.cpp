@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/world/render/SkinnedMeshRenderer.h"
 #include "res/ResMgr.h"
+#include "view/effect/PropertyBlocks.h"
 
 namespace host {
 
@@ -26,7 +27,8 @@ DissolveEffect::DissolveEffect() {
 }
 
 void DissolveEffect::Awake() {
-    for (engine::SkinnedMeshRenderer* r : GetGameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(false)) {
+    using engine::SkinnedMeshRenderer;
+    for (SkinnedMeshRenderer* r : GetGameObject()->GetComponentsInChildren<SkinnedMeshRenderer>(false)) {
         _renderers.emplace_back(r);
         for (const auto& m : r->GetMaterials())
             if (m) _backupsShaders.try_emplace(m, m->GetShader());
@@ -47,15 +49,11 @@ void DissolveEffect::_SwitchToDissolve() {
             if (m) m->SetShader(dissolve);
     }
     std::shared_ptr<engine::Texture2D> noise = ResMgr::Inst().LoadShaderTexture(kNoiseTexture);
-    for (const auto& ref : _renderers) {
-        engine::SkinnedMeshRenderer* r = ref.Get();
-        if (!r) continue;
-        r->GetPropertyBlock(_propertyBlock);
-        _propertyBlock.SetTexture("_DissTexture", noise);
-        _propertyBlock.SetFloat("_Height", _dissolveHeight);
-        _propertyBlock.SetColor("_DissolveColor", kDissolveColor);
-        r->SetPropertyBlock(_propertyBlock);
-    }
+    WriteBlocks(_renderers, _propertyBlock, [&](engine::MaterialPropertyBlock& b) {
+        b.SetTexture("_DissTexture", noise);
+        b.SetFloat("_Height", _dissolveHeight);
+        b.SetColor("_DissolveColor", kDissolveColor);
+    });
 }
 
 void DissolveEffect::Fadein(float speed) {
@@ -76,13 +74,8 @@ void DissolveEffect::Init(float initHeight, float currHeight) {
 }
 
 void DissolveEffect::_WriteHeight() {
-    for (const auto& ref : _renderers) {
-        engine::SkinnedMeshRenderer* r = ref.Get();
-        if (!r) continue;
-        r->GetPropertyBlock(_propertyBlock);
-        _propertyBlock.SetFloat("_Height", _dissolveHeight);
-        r->SetPropertyBlock(_propertyBlock);
-    }
+    WriteBlocks(_renderers, _propertyBlock,
+                [&](engine::MaterialPropertyBlock& b) { b.SetFloat("_Height", _dissolveHeight); });
 }
 
 void DissolveEffect::Update() {

@@ -17,7 +17,8 @@ const std::vector<Vector3>& CameraPlaneView::UpdateCorners() {
     return corners;
 }
 
-bool CameraPlaneView::GetPlaneCorners(const engine::Plane& plane, const engine::Camera* camera, std::vector<Vector3>& out) {
+bool CameraPlaneView::GetPlaneCorners(const engine::Plane& plane, const engine::Camera* camera,
+                                      std::vector<Vector3>& out) {
     static constexpr float kViewport[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     out.assign(4, Vector3::zero());
     if (!camera) return false;
@@ -28,7 +29,8 @@ bool CameraPlaneView::GetPlaneCorners(const engine::Plane& plane, const engine::
     return true;
 }
 
-bool CameraPlaneView::GetRayPlaneIntersection(const engine::Plane& plane, const engine::Ray& ray, Vector3& intersection) {
+bool CameraPlaneView::GetRayPlaneIntersection(const engine::Plane& plane, const engine::Ray& ray,
+                                              Vector3& intersection) {
     // Scripts may have set a direction of any length: measure the distance along a unit one.
     const engine::Ray unit(ray.origin, ray.direction);
     float distance = 0;

@@ -50,7 +50,8 @@ public:
     }
     // True with the hit when the ray meets the plane at a distance of 0 or more; false with the
     // zero vector for a parallel ray or a plane behind the origin.
-    static bool GetRayPlaneIntersection(const engine::Plane& plane, const engine::Ray& ray, engine::Vector3& intersection);
+    static bool GetRayPlaneIntersection(const engine::Plane& plane, const engine::Ray& ray,
+                                        engine::Vector3& intersection);
     static bool GetRayPlaneIntersection(engine::Vector3 normal, engine::Vector3 point, const engine::Ray& ray,
                                         engine::Vector3& intersection) {
         return GetRayPlaneIntersection(engine::Plane(normal, point), ray, intersection);
