@@ -90,7 +90,7 @@ return {
             api.WaitUntil(function() return a:IsPlaying("idle") end, 2, "the return to idle")
             api.True(State(a):IsName("idle_1"), "idle_1 is the state")
         end,
-        ["an unknown name is logged with the suffixed name"] = function()
+        ["an unknown name leaves the current animation running"] = function()
             local a = Anim()
             a:Play("attack_1", 1)
             a:Play("jump", 1)
