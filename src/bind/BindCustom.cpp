@@ -6,22 +6,20 @@ namespace host {
 
 // One slot per class, in the order scripts rely on. Slots without a function belong to classes
 // that other parts of the host have not built yet; fill them in as those classes land:
-//   1 AnimEvent, 3 CameraPlaneView, 4 ChangeColor, 7 EventTriggerListener, 8 MyFancyScrollView,
-//   10 HpSplitLine, 13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical, 22 RibbonEffect,
-//   25 Teach, 26 ThirdChannel, 28 UIImage3D, 29 UpDownEventTrigger, 30 VoiceSystem,
-//   34 the voice SDK's completion codes.
+//   7 EventTriggerListener, 8 MyFancyScrollView, 13 Vantlist, 14 VantlistHorizontal,
+//   15 VantlistVertical, 25 Teach, 29 UpDownEventTrigger.
 std::vector<BindCustom::Entry> BindCustom::Entries() {
     return {
-        {"AnimEvent", {}},
+        {"AnimEvent", &bind::AnimEvent},
         {"ButtonSound", &bind::ButtonSound},
-        {"CameraPlaneView", {}},
-        {"ChangeColor", {}},
+        {"CameraPlaneView", &bind::CameraPlaneView},
+        {"ChangeColor", &bind::ChangeColor},
         {"ClientSocket", &bind::ClientSocket},
         {"DebugInfo", &bind::DebugInfo},
         {"EventTriggerListener", {}},
         {"MyFancyScrollView", {}},
         {"GameFrame", &bind::GameFrame},
-        {"HpSplitLine", {}},
+        {"HpSplitLine", &bind::HpSplitLine},
         {"HttpHelper", &bind::HttpHelper},
         {"LocalData", &bind::LocalData},
         {"Vantlist", {}},
@@ -33,13 +31,13 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"LuaProfiler", &bind::LuaProfiler},
         {"EffectPool", &bind::EffectPool},
         {"ResMgr", &bind::ResMgr},
-        {"RibbonEffect", {}},
+        {"RibbonEffect", &bind::RibbonEffect},
         {"SceneHelper", &bind::SceneHelper},
         {"SoundPool", &bind::SoundPool},
         {"Teach", {}},
         {"ThirdChannel", &bind::ThirdChannel},
         {"TimeEvent", &bind::TimeEvent},
-        {"UIImage3D", {}},
+        {"UIImage3D", &bind::UIImage3D},
         {"UpDownEventTrigger", {}},
         {"VoiceSystem", &bind::VoiceSystem},
         {"ListInt", &bind::ListInt},

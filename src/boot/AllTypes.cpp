@@ -9,6 +9,7 @@
 #include "res/ResTypes.h"
 #include "script/ScriptTypes.h"
 #include "update/UpdateTypes.h"
+#include "view/PresentationTypes.h"
 
 namespace host {
 
@@ -22,6 +23,7 @@ void RegisterAllTypes() {
     RegisterScriptTypes();
     RegisterNetTypes();
     RegisterUpdateTypes();
+    RegisterPresentationTypes();
     RegisterBootTypes();
 }
 

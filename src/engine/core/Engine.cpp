@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TaskScheduler.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -62,6 +64,8 @@ Engine::Engine(EngineOptions options) : _options(options) {
     Log::SetMainThread();
     Time::Reset(static_cast<float>(_options.fixedDeltaTime));
     Input::Reset();
+    const std::uint32_t seed = _options.virtualClock ? Random::kDefaultSeed : std::random_device{}();
+    Random::InitState(_options.randomSeed.value_or(seed));
     try {
         _impl = std::make_unique<Impl>();
     } catch (...) {

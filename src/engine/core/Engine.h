@@ -18,11 +18,14 @@
 // up to frameTime of real time after the previous frame began (IoActivity), so game time
 // never outruns a transfer; with no I/O in flight frames still run as fast as they can.
 //
+// Making an Engine seeds the random source (EngineOptions::randomSeed).
 // Destruction destroys every remaining object (with callbacks) and frees everything, so
 // Object::LiveCount() returns to its value before the Engine was made.
 // Threading: everything on the main thread except Post.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -36,6 +39,9 @@ struct EngineOptions {
     double fixedDeltaTime = 0.02;
     double maximumDeltaTime = 1.0 / 3;  // real-clock frames longer than this are clamped
     bool waitForIo = false;             // virtual clock: frames wait for network I/O in flight
+    // The seed of the engine's random source (Random); unset: Random::kDefaultSeed under the
+    // virtual clock, so a run repeats, and the system's entropy on the real clock.
+    std::optional<std::uint32_t> randomSeed;
 };
 
 enum class FramePhase { BeforeInput, Input, BeforeTasks, Layout, EndOfFrame };

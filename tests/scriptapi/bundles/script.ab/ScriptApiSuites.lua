@@ -1,10 +1,14 @@
 -- The class files ScriptApi runs, in this order. Add a class: write Api_<Class>.lua (see
 -- ScriptApi) and list it here.
 return {
+    "Api_AnimEvent",
     "Api_ButtonSound",
+    "Api_CameraPlaneView",
+    "Api_ChangeColor",
     "Api_ClientSocket",
     "Api_DebugInfo",
     "Api_GameFrame",
+    "Api_HpSplitLine",
     "Api_HttpHelper",
     "Api_LocalData",
     "Api_LuaBehaviour",
@@ -12,10 +16,12 @@ return {
     "Api_LuaMgr",
     "Api_LuaProfiler",
     "Api_EffectPool",
+    "Api_RibbonEffect",
     "Api_SceneHelper",
     "Api_SoundPool",
     "Api_ThirdChannel",
     "Api_TimeEvent",
+    "Api_UIImage3D",
     "Api_VoiceSystem",
     "Api_ListInt",
     "Api_DictIntStr",
