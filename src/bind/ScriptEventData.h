@@ -1,9 +1,6 @@
 #pragma once
-// The event data a UI event hands to a script listener, as script objects.
-//
-// The engine's BaseEventData / PointerEventData belong to the event system and live only for
-// the call, so a script receives a copy taken when the event fires: a BaseEventDataCopy (or a
-// PointerEventDataCopy for pointer events), owned by its userdata and deleted when collected.
+// The event data a UI event hands to a script listener, as script objects: copies taken when
+// the event fires (script/EventDataCopy.h), owned by their userdata and deleted when collected.
 // Scripts read the copy's fields; changing them would not reach the event system, so the
 // bound fields are read-only.
 //
@@ -13,32 +10,11 @@
 // Threading: main thread, like all bindings.
 #include <memory>
 
-#include "engine/core/Object.h"
 #include "engine/ui/PointerEventData.h"
+#include "script/EventDataCopy.h"
 #include "script/lua/Stack.h"
 
 namespace host {
-
-class BaseEventDataCopy : public engine::Object {
-public:
-    // A copy of e (a PointerEventDataCopy when e is pointer event data); null for null.
-    static std::unique_ptr<BaseEventDataCopy> Of(const engine::BaseEventData* e);
-
-    explicit BaseEventDataCopy(std::unique_ptr<engine::BaseEventData> data) : _data(std::move(data)) {}
-    const char* TypeName() const override { return "BaseEventData"; }
-    engine::BaseEventData& Data() const { return *_data; }
-
-private:
-    std::unique_ptr<engine::BaseEventData> _data;
-};
-
-class PointerEventDataCopy final : public BaseEventDataCopy {
-public:
-    explicit PointerEventDataCopy(const engine::PointerEventData& e)
-        : BaseEventDataCopy(std::make_unique<engine::PointerEventData>(e)) {}
-    const char* TypeName() const override { return "PointerEventData"; }
-    const engine::PointerEventData& Pointer() const { return static_cast<const engine::PointerEventData&>(Data()); }
-};
 
 template <class X>
 const X& ScriptArg(const X& x) {

@@ -9,6 +9,8 @@
 #include "res/ResTypes.h"
 #include "script/ScriptTypes.h"
 #include "update/UpdateTypes.h"
+#include "view/teach/TeachTypes.h"
+#include "view/widget/WidgetTypes.h"
 
 namespace host {
 
@@ -23,6 +25,8 @@ void RegisterAllTypes() {
     RegisterNetTypes();
     RegisterUpdateTypes();
     RegisterBootTypes();
+    RegisterWidgetTypes();
+    RegisterTeachTypes();
 }
 
 }  // namespace host
