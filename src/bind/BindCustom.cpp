@@ -6,10 +6,9 @@ namespace host {
 
 // One slot per class, in the order scripts rely on. Slots without a function belong to classes
 // that other parts of the host have not built yet; fill them in as those classes land:
-//   1 AnimEvent, 3 CameraPlaneView, 4 ChangeColor, 7 EventTriggerListener, 8 MyFancyScrollView,
-//   10 HpSplitLine, 13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical, 22 RibbonEffect,
-//   25 Teach, 26 ThirdChannel, 28 UIImage3D, 29 UpDownEventTrigger, 30 VoiceSystem,
-//   34 the voice SDK's completion codes.
+//   1 AnimEvent, 3 CameraPlaneView, 4 ChangeColor, 10 HpSplitLine, 13 Vantlist,
+//   14 VantlistHorizontal, 15 VantlistVertical, 22 RibbonEffect, 26 ThirdChannel, 28 UIImage3D,
+//   30 VoiceSystem, 34 the voice SDK's completion codes.
 std::vector<BindCustom::Entry> BindCustom::Entries() {
     return {
         {"AnimEvent", {}},
@@ -18,8 +17,8 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"ChangeColor", {}},
         {"ClientSocket", &bind::ClientSocket},
         {"DebugInfo", &bind::DebugInfo},
-        {"EventTriggerListener", {}},
-        {"MyFancyScrollView", {}},
+        {"EventTriggerListener", &bind::EventTriggerListener},
+        {"MyFancyScrollView", &bind::MyFancyScrollView},
         {"GameFrame", &bind::GameFrame},
         {"HpSplitLine", {}},
         {"HttpHelper", &bind::HttpHelper},
@@ -36,11 +35,11 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"RibbonEffect", {}},
         {"SceneHelper", &bind::SceneHelper},
         {"SoundPool", &bind::SoundPool},
-        {"Teach", {}},
+        {"Teach", &bind::Teach},
         {"ThirdChannel", &bind::ThirdChannel},
         {"TimeEvent", &bind::TimeEvent},
         {"UIImage3D", {}},
-        {"UpDownEventTrigger", {}},
+        {"UpDownEventTrigger", &bind::UpDownEventTrigger},
         {"VoiceSystem", &bind::VoiceSystem},
         {"ListInt", &bind::ListInt},
         {"DictIntStr", &bind::DictIntStr},

@@ -93,5 +93,9 @@ void TimeEvent(lua_State* L);
 void ThirdChannel(lua_State* L);
 void VoiceSystem(lua_State* L);
 void VoiceCompleteCode(lua_State* L);
+void EventTriggerListener(lua_State* L);
+void MyFancyScrollView(lua_State* L);
+void Teach(lua_State* L);
+void UpDownEventTrigger(lua_State* L);
 
 }  // namespace host::bind

@@ -7,11 +7,15 @@
 // ScriptArg(x) is what a UIEvent listener passes on to the script for an argument x: the value
 // itself, or a fresh copy for event data. Conv<BaseEventData*> lets a script pass a copy back
 // in (event:Invoke(data)); the callee sees the copy's data.
+// Conv<std::function<void(BaseEventData*)>> (and the PointerEventData* form) is the callback
+// adapter of the event relays' VoidDelegates: a script function receives a fresh copy of the
+// event data on each call; nil gives an empty callback.
 // Threading: main thread, like all bindings.
 #include <memory>
 
 #include "engine/ui/PointerEventData.h"
 #include "script/EventDataCopy.h"
+#include "script/lua/Callback.h"
 #include "script/lua/Stack.h"
 
 namespace host {
@@ -38,6 +42,19 @@ struct Conv<P> {
     static P Get(lua_State* L, int i) {
         Copy* c = Conv<Copy*>::Get(L, i);
         return c ? static_cast<P>(&c->Data()) : nullptr;
+    }
+};
+
+template <class P>
+    requires std::is_same_v<P, engine::BaseEventData*> || std::is_same_v<P, engine::PointerEventData*>
+struct Conv<std::function<void(P)>> {
+    using Type = std::function<void(P)>;
+    static constexpr bool kOptional = true;
+    static bool Is(lua_State* L, int i) { return IsNone(L, i) || lua_type(L, i) == LUA_TFUNCTION; }
+    static Type Get(lua_State* L, int i) {
+        if (!Is(L, i)) ThrowArgError(L, i, "function");
+        if (IsNone(L, i)) return {};
+        return [fn = LuaRuntime::From(L).MakeFunction(L, i)](P e) { InvokeScript<void>(fn, host::ScriptArg(e)); };
     }
 };
 
