@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/RectTransform.h"
