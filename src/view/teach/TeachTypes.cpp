@@ -15,6 +15,7 @@ void RegisterTeachTypes() {
     engine::UiTypes::Register();
     engine::TypeRegistry::Register<Teach>("Teach")
         .Field("type", &Teach::type)
+        .Field("teachType", &Teach::type)  // "type" of a template's component names its class
         .Field("teachId", &Teach::teachId)
         .Field("localTeachId", &Teach::localTeachId)
         .Field("serverTeachId", &Teach::serverTeachId)
