@@ -150,10 +150,8 @@ void ScrollPositionController::OnEndDrag(PointerEventData& eventData) {
 
 void ScrollPositionController::OnScroll(PointerEventData& eventData) {
     if (!IsActive()) return;
-    Vector2 d = eventData.scrollDelta;
-    float step = scrollDirection == ScrollDirection::Horizontal ? d.x : d.y;
-    if (std::fabs(d.x) > std::fabs(step) || std::fabs(d.y) > std::fabs(step))
-        step = std::fabs(d.x) > std::fabs(d.y) ? d.x : d.y;
+    const Vector2 d = eventData.scrollDelta;
+    const float step = std::fabs(d.x) > std::fabs(d.y) ? d.x : d.y;  // the larger component, either way
     if (step == 0) return;
     const float from = _anim.active ? _anim.to : _position;
     ScrollTo(Mathf::RoundToInt(from) + (step > 0 ? -1 : 1), snapDuration, snapEase);

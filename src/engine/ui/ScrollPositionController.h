@@ -6,8 +6,8 @@
 // Input: a drag along `scrollDirection` over `viewport` (this rect when none) moves the
 // position by the pointer's travel from where the drag began: one viewport length is
 // `scrollSensitivity` items, and travel towards +x (or +y) lowers the position, so the items
-// follow the finger. A wheel step moves to the neighbouring item (wheel up or right: the
-// previous one).
+// follow the finger. A wheel step (its larger component, whatever the direction) moves to the
+// neighbouring item (up or right: the previous one).
 // After a drag: with inertia the drag's velocity (items per second, measured while dragging)
 // carries on and decays by decelerationRate^dt; without it the position stops at once.
 // Snapping (snapEnable): once the speed falls below snapVelocityThreshold (at once without
