@@ -1,8 +1,11 @@
 # Entry points for people and CI. Each target installs what it needs first.
 JOBS   ?= $(shell nproc)
 DEMO   := build/demo
-# The demo's scripts quit on their own; the limit only guards against a stuck run.
-DEMO_ARGS ?= --seconds 60 --channel examples/demo/channel-sim.json --voice-bots 2
+# The demo's scripts quit on their own; the limit only guards against a stuck run. The input
+# script drives the lobby's widget tour (carousel, drag and drop, tutorial), which DemoTour=1
+# makes the lobby wait for.
+DEMO_ARGS ?= --seconds 60 --channel examples/demo/channel-sim.json --voice-bots 2 \
+             --input examples/demo/input.json --pref DemoTour=1
 # make fuzz: every fuzz target for FUZZ_SECONDS, FUZZ_JOBS of them at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4

@@ -4,6 +4,8 @@
 # http://127.0.0.1:8888/app, as the package's update.json says), starts gamehost on the
 # package with a fresh writable directory (first install, server check, download, install,
 # then the scripts of 1.0.2), and stops the server at the end.
+# `make run` also passes the input script examples/demo/input.json (--input) and the preference
+# DemoTour=1, so the lobby's widget tour is played and the lobby waits for it.
 # Usage: examples/demo/run.sh BUILD_DIR OUT_DIR [gamehost options...]
 #   BUILD_DIR  a CMake build directory holding tools/gamepack/gamepack and app/gamehost
 #   OUT_DIR    where the packages, the server directory and the writable data (OUT_DIR/data) go

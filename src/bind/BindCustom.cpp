@@ -6,8 +6,7 @@ namespace host {
 
 // One slot per class, in the order scripts rely on. Slots without a function belong to classes
 // that other parts of the host have not built yet; fill them in as those classes land:
-//   7 EventTriggerListener, 8 MyFancyScrollView, 13 Vantlist, 14 VantlistHorizontal,
-//   15 VantlistVertical, 25 Teach, 29 UpDownEventTrigger.
+//   13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical.
 std::vector<BindCustom::Entry> BindCustom::Entries() {
     return {
         {"AnimEvent", &bind::AnimEvent},
@@ -16,8 +15,8 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"ChangeColor", &bind::ChangeColor},
         {"ClientSocket", &bind::ClientSocket},
         {"DebugInfo", &bind::DebugInfo},
-        {"EventTriggerListener", {}},
-        {"MyFancyScrollView", {}},
+        {"EventTriggerListener", &bind::EventTriggerListener},
+        {"MyFancyScrollView", &bind::MyFancyScrollView},
         {"GameFrame", &bind::GameFrame},
         {"HpSplitLine", &bind::HpSplitLine},
         {"HttpHelper", &bind::HttpHelper},
@@ -34,11 +33,11 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"RibbonEffect", &bind::RibbonEffect},
         {"SceneHelper", &bind::SceneHelper},
         {"SoundPool", &bind::SoundPool},
-        {"Teach", {}},
+        {"Teach", &bind::Teach},
         {"ThirdChannel", &bind::ThirdChannel},
         {"TimeEvent", &bind::TimeEvent},
         {"UIImage3D", &bind::UIImage3D},
-        {"UpDownEventTrigger", {}},
+        {"UpDownEventTrigger", &bind::UpDownEventTrigger},
         {"VoiceSystem", &bind::VoiceSystem},
         {"ListInt", &bind::ListInt},
         {"DictIntStr", &bind::DictIntStr},

@@ -106,5 +106,9 @@ void ChangeColor(lua_State* L);
 void HpSplitLine(lua_State* L);
 void RibbonEffect(lua_State* L);
 void UIImage3D(lua_State* L);
+void EventTriggerListener(lua_State* L);
+void MyFancyScrollView(lua_State* L);
+void Teach(lua_State* L);
+void UpDownEventTrigger(lua_State* L);
 
 }  // namespace host::bind

@@ -10,6 +10,8 @@
 #include "script/ScriptTypes.h"
 #include "update/UpdateTypes.h"
 #include "view/PresentationTypes.h"
+#include "view/teach/TeachTypes.h"
+#include "view/widget/WidgetTypes.h"
 
 namespace host {
 
@@ -25,6 +27,8 @@ void RegisterAllTypes() {
     RegisterUpdateTypes();
     RegisterPresentationTypes();
     RegisterBootTypes();
+    RegisterWidgetTypes();
+    RegisterTeachTypes();
 }
 
 }  // namespace host

@@ -50,6 +50,9 @@ public:
 
     static LuaMgr& Inst();
     static void DestroyInstance();
+    // Whether the instance exists, for code that must not create it (destruction callbacks
+    // that run while the host shuts down).
+    static bool HasInstance() { return _inst != nullptr; }
 
     // The registration lists every later Init registers, in order (bases before the classes
     // derived from them). Kept until the instance is destroyed.

@@ -29,13 +29,13 @@ struct Slot {
 };
 constexpr Slot kSlots[] = {
     {"AnimEvent", true}, {"ButtonSound", true}, {"CameraPlaneView", true}, {"ChangeColor", true},
-    {"ClientSocket", true}, {"DebugInfo", true}, {"EventTriggerListener", false}, {"MyFancyScrollView", false},
+    {"ClientSocket", true}, {"DebugInfo", true}, {"EventTriggerListener", true}, {"MyFancyScrollView", true},
     {"GameFrame", true}, {"HpSplitLine", true}, {"HttpHelper", true}, {"LocalData", true},
     {"Vantlist", false}, {"VantlistHorizontal", false}, {"VantlistVertical", false}, {"LuaBehaviour", true},
     {"LuaBehaviour.LuaUIControls", true}, {"LuaMgr", true}, {"LuaProfiler", true}, {"EffectPool", true},
     {"ResMgr", true}, {"RibbonEffect", true}, {"SceneHelper", true}, {"SoundPool", true},
-    {"Teach", false}, {"ThirdChannel", true}, {"TimeEvent", true}, {"UIImage3D", true},
-    {"UpDownEventTrigger", false}, {"VoiceSystem", true}, {"ListInt", true}, {"DictIntStr", true},
+    {"Teach", true}, {"ThirdChannel", true}, {"TimeEvent", true}, {"UIImage3D", true},
+    {"UpDownEventTrigger", true}, {"VoiceSystem", true}, {"ListInt", true}, {"DictIntStr", true},
     {"String", true}, {"VoiceCompleteCode", true},
 };
 

@@ -27,5 +27,9 @@ return {
     "Api_DictIntStr",
     "Api_String",
     "Api_VoiceCompleteCode",
+    "Api_EventTriggerListener",
+    "Api_UpDownEventTrigger",
+    "Api_MyFancyScrollView",
+    "Api_Teach",
     "Api_ResMgr",  -- last: its scene loads replace the boot scene
 }
