@@ -1,5 +1,7 @@
 #include "update/UpdateSigning.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
@@ -10,10 +12,15 @@ namespace host {
 
 namespace {
 
-void Append(UpdateSigning::Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
-void Append(UpdateSigning::Bytes& out, std::span<const std::uint8_t> bytes) {
-    out.insert(out.end(), bytes.begin(), bytes.end());
+// resize + memcpy: GCC 12 at -O3 takes a vector insert of a string's bytes for an overflow.
+void Append(UpdateSigning::Bytes& out, const void* data, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, data, n);
 }
+void Append(UpdateSigning::Bytes& out, std::string_view text) { Append(out, text.data(), text.size()); }
+void Append(UpdateSigning::Bytes& out, std::span<const std::uint8_t> bytes) { Append(out, bytes.data(), bytes.size()); }
 
 bool IsSpace(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
