@@ -64,22 +64,28 @@ std::vector<std::uint8_t> Digest::Of(Kind kind, std::span<const std::uint8_t> da
 
 std::string Digest::Hex(Kind kind, std::span<const std::uint8_t> data) { return engine::HexString(Of(kind, data)); }
 
-std::optional<std::string> Digest::HexOfFile(Kind kind, const std::string& path) {
+bool Digest::UpdateFromFile(const std::string& path, std::span<Digest* const> digests) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    Digest d(kind);
+    if (fd < 0) return false;
     std::vector<std::uint8_t> buf(256 * 1024);
     for (;;) {
         const ssize_t r = ::read(fd, buf.data(), buf.size());
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             ::close(fd);
-            return std::nullopt;
+            return false;
         }
         if (r == 0) break;
-        d.Update(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(r)));
+        for (Digest* d : digests) d->Update(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(r)));
     }
     ::close(fd);
+    return true;
+}
+
+std::optional<std::string> Digest::HexOfFile(Kind kind, const std::string& path) {
+    Digest d(kind);
+    Digest* one[] = {&d};
+    if (!UpdateFromFile(path, one)) return std::nullopt;
     return d.FinalHex();
 }
 

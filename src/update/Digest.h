@@ -39,6 +39,8 @@ public:
     static std::vector<std::uint8_t> Of(Kind kind, std::span<const std::uint8_t> data);
     // Nullopt when the file cannot be read.
     static std::optional<std::string> HexOfFile(Kind kind, const std::string& path);
+    // Feeds the whole file to every digest, in one read; false when it cannot be read.
+    static bool UpdateFromFile(const std::string& path, std::span<Digest* const> digests);
     static const char* Name(Kind kind) { return kind == Kind::Md5 ? "md5" : "sha256"; }
 
 private:

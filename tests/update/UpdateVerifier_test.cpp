@@ -61,14 +61,18 @@ protected:
     // Hands the served directory to a server that does not read it live.
     virtual void Serve() { loopback.ServeDirectory(Dir().Path("srv")); }
 
-    // One start of the app: the version whose scripts ran, or "" when none did.
-    std::string Start() {
+    // A fresh start of the app with its update screen shown, the log cleared.
+    void Launch() {
         host::LuaMgr::DestroyInstance();
         host::ResMgr::DestroyInstance();
         RestartEngine();
         Logs().Clear();
         handOvers = 0;
         ShowScreen();
+    }
+    // One start of the app: the version whose scripts ran, or "" when none did.
+    std::string Start() {
+        Launch();
         auto ran = [&] {
             for (const std::string& v : kVersions)
                 if (Logs().Contains("scripts of " + v)) return v;
@@ -307,12 +311,7 @@ TEST_F(UpdateVerifierTest, ABundleChangedAloneNeverPassesItsSha256) {
     const Bytes evil = Files::ReadAllBytes(releases.pkg103 + "/AssetBundle/data.ab").value();
     ASSERT_TRUE(Files::WriteAllBytesAtomic(Served() + "/1.0.2/pc/AssetBundle/data.ab", evil));
     Serve();
-    host::LuaMgr::DestroyInstance();
-    host::ResMgr::DestroyInstance();
-    RestartEngine();
-    Logs().Clear();
-    handOvers = 0;
-    ShowScreen();
+    Launch();
     // Tried again and again, never taken: the list's MD5 plays no part.
     ASSERT_TRUE(Pump([&] { return Logs().CountContaining("/temp/data.ab sha256 error") >= 2; }, 30)) << Logs().Dump();
     EXPECT_EQ(handOvers, 0);

@@ -1,9 +1,5 @@
 #include "Publisher.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include <fmt/format.h>
@@ -32,23 +28,9 @@ struct FileDigests {
 
 // Both digests of a file in one read; nullopt when it cannot be read.
 std::optional<FileDigests> DigestsOfFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
     Digest md5(Digest::Kind::Md5), sha256(Digest::Kind::Sha256);
-    std::vector<std::uint8_t> buf(256 * 1024);
-    for (;;) {
-        const ssize_t r = ::read(fd, buf.data(), buf.size());
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (r == 0) break;
-        const std::span<const std::uint8_t> piece(buf.data(), static_cast<std::size_t>(r));
-        md5.Update(piece);
-        sha256.Update(piece);
-    }
-    ::close(fd);
+    Digest* both[] = {&md5, &sha256};
+    if (!Digest::UpdateFromFile(path, both)) return std::nullopt;
     return FileDigests{md5.FinalHex(), sha256.FinalHex()};
 }
 
