@@ -15,8 +15,8 @@
 #include "engine/platform/Md5.h"
 #include "update/HttpDownload.h"
 #include "update/ResourceInstall.h"
-#include "update/UpdateSigning.h"
 #include "update/UpdateDownload.h"
+#include "update/UpdateSigning.h"
 
 namespace host {
 
