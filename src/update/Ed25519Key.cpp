@@ -69,14 +69,20 @@ std::optional<Ed25519Key> Ed25519Key::FromPem(std::string_view pem, bool allowPr
         error = "not a PEM key (no \"-----BEGIN\" line)";
         return std::nullopt;
     }
+    if (pem.find("ENCRYPTED") != std::string_view::npos) {
+        error = "the key is encrypted; an unencrypted one is needed (gamepack keygen makes one)";
+        return std::nullopt;
+    }
     ERR_clear_error();
     BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     if (!bio) {
         error = OpenSslError();
         return std::nullopt;
     }
-    EVP_PKEY* key = isPrivate ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
-                              : PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr);
+    // No passphrase, ever: without a callback OpenSSL would ask for one on the terminal.
+    pem_password_cb* noPassphrase = [](char*, int, int, void*) { return 0; };
+    EVP_PKEY* key = isPrivate ? PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr)
+                              : PEM_read_bio_PUBKEY(bio.get(), nullptr, noPassphrase, nullptr);
     if (!key) {
         error = "the PEM key cannot be read: " + OpenSslError();
         return std::nullopt;

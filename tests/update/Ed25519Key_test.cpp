@@ -4,12 +4,29 @@
 
 #include <stdexcept>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 namespace {
 
 using host::Ed25519Key;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// A private key as `openssl genpkey -algorithm ed25519 -aes-128-cbc` writes it.
+std::string EncryptedPrivatePem() {
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    BIO* bio = BIO_new(BIO_s_mem());
+    char passphrase[] = "x";
+    PEM_write_bio_PKCS8PrivateKey(bio, key, EVP_aes_128_cbc(), passphrase, 1, nullptr, nullptr);
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<std::size_t>(n));
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return pem;
+}
 
 Ed25519Key Public(const Ed25519Key& k) {
     std::string error;
@@ -62,6 +79,7 @@ TEST(Ed25519KeyTest, AnythingButTheWantedKeyIsRefusedWithTheReason) {
     };
     const Case cases[] = {
         {key.PrivatePem(), false, "it is a private key"},
+        {EncryptedPrivatePem(), true, "the key is encrypted"},  // refused rather than asking for a passphrase
         {"", false, "not a PEM key"},
         {"MCowBQYDK2VwAyEAjHTcZLF3ENX3uIyCRhoGNJxXZeMs37dVRCYVD4pQtHk=", false, "not a PEM key"},
         {pub.substr(0, pub.size() / 2), false, "the PEM key cannot be read"},
