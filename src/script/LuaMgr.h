@@ -109,6 +109,9 @@ public:
     std::string main;
     std::shared_ptr<engine::AssetBundle> scriptAB;
     static inline std::string workDir = "lua";
+    // Precompiled chunks load too in runtimes made by later Inits (off: text only, since the
+    // VM does not verify bytecode). The launcher allows them only for signed updates.
+    bool allowPrecompiledChunks = false;
 
     // The constructor chunk, verbatim.
     static const char* const kRequireFunc;

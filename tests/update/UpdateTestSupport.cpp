@@ -1,6 +1,7 @@
 #include "UpdateTestSupport.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -62,6 +63,17 @@ void FaultServer::Put(const std::string& path, Bytes content, Fault fault) {
 void FaultServer::Remove(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
     _files.erase(path);
+}
+
+void FaultServer::ServeDirectory(const std::string& dir, const std::string& mount) {
+    std::map<std::string, File> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string rel = std::filesystem::relative(entry.path(), dir).generic_string();
+        files[mount + "/" + rel] = File{engine::Files::ReadAllBytes(entry.path().string()).value_or(Bytes{}), {}};
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    _files = std::move(files);
 }
 
 std::string FaultServer::Url(const std::string& path) const { return fmt::format("http://127.0.0.1:{}{}", _port, path); }
