@@ -7,7 +7,7 @@ namespace host {
 // One slot per class, in the order scripts rely on. Slots without a function belong to classes
 // that other parts of the host have not built yet; fill them in as those classes land:
 //   1 AnimEvent, 3 CameraPlaneView, 4 ChangeColor, 7 EventTriggerListener, 8 MyFancyScrollView,
-//   10 HpSplitLine, 13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical, 22 RibbonEffect,
+//   10 HpSplitLine, 22 RibbonEffect,
 //   25 Teach, 26 ThirdChannel, 28 UIImage3D, 29 UpDownEventTrigger, 30 VoiceSystem,
 //   34 the voice SDK's completion codes.
 std::vector<BindCustom::Entry> BindCustom::Entries() {
@@ -24,9 +24,9 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"HpSplitLine", {}},
         {"HttpHelper", &bind::HttpHelper},
         {"LocalData", &bind::LocalData},
-        {"Vantlist", {}},
-        {"VantlistHorizontal", {}},
-        {"VantlistVertical", {}},
+        {"Vantlist", &bind::Vantlist},
+        {"VantlistHorizontal", &bind::VantlistHorizontal},
+        {"VantlistVertical", &bind::VantlistVertical},
         {"LuaBehaviour", &bind::LuaBehaviour},
         {"LuaBehaviour.LuaUIControls", &bind::LuaUIControls},
         {"LuaMgr", &bind::LuaMgr},

@@ -63,6 +63,7 @@ void ToggleGroup(lua_State* L);
 void Slider(lua_State* L);
 void Scrollbar(lua_State* L);
 void ScrollRect(lua_State* L);
+void RectMask2D(lua_State* L);
 void InputField(lua_State* L);
 void Dropdown(lua_State* L);
 void LayoutElement(lua_State* L);
@@ -93,5 +94,8 @@ void TimeEvent(lua_State* L);
 void ThirdChannel(lua_State* L);
 void VoiceSystem(lua_State* L);
 void VoiceCompleteCode(lua_State* L);
+void Vantlist(lua_State* L);
+void VantlistHorizontal(lua_State* L);
+void VantlistVertical(lua_State* L);
 
 }  // namespace host::bind

@@ -9,6 +9,7 @@
 #include "res/ResTypes.h"
 #include "script/ScriptTypes.h"
 #include "update/UpdateTypes.h"
+#include "view/list/ListTypes.h"
 
 namespace host {
 
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
     engine::RegisterWorldTypes();
     RegisterResTypes();
     RegisterScriptTypes();
+    RegisterListTypes();
     RegisterNetTypes();
     RegisterUpdateTypes();
     RegisterBootTypes();

@@ -31,7 +31,7 @@ constexpr Slot kSlots[] = {
     {"AnimEvent", false}, {"ButtonSound", true}, {"CameraPlaneView", false}, {"ChangeColor", false},
     {"ClientSocket", true}, {"DebugInfo", true}, {"EventTriggerListener", false}, {"MyFancyScrollView", false},
     {"GameFrame", true}, {"HpSplitLine", false}, {"HttpHelper", true}, {"LocalData", true},
-    {"Vantlist", false}, {"VantlistHorizontal", false}, {"VantlistVertical", false}, {"LuaBehaviour", true},
+    {"Vantlist", true}, {"VantlistHorizontal", true}, {"VantlistVertical", true}, {"LuaBehaviour", true},
     {"LuaBehaviour.LuaUIControls", true}, {"LuaMgr", true}, {"LuaProfiler", true}, {"EffectPool", true},
     {"ResMgr", true}, {"RibbonEffect", false}, {"SceneHelper", true}, {"SoundPool", true},
     {"Teach", false}, {"ThirdChannel", true}, {"TimeEvent", true}, {"UIImage3D", false},
