@@ -243,9 +243,12 @@ void Vantlist::_RefillChildren(bool reuse) {
 int Vantlist::_StartWithin(int start, int shown) {
     if (totalCount < 0) return start;
     if (start < 0 || totalCount == 0) return 0;
-    if (reverseDirection || start < totalCount) return std::min(start, totalCount);
+    if (reverseDirection) return std::min(start, totalCount);
+    // Rows begin at multiples of the row length, or the items before the first row could
+    // never be shown (a row is added at the start only whole).
     const int ccc = GetContentConstraintCount();
-    return std::max(0, totalCount - std::max(shown, 1)) / ccc * ccc;
+    if (start >= totalCount) start = std::max(0, totalCount - std::max(shown, 1));
+    return start / ccc * ccc;
 }
 
 void Vantlist::RefreshCells() {

@@ -28,9 +28,10 @@
 // list stops filling at that edge until the next ClearCells, RefreshCells or RefillCells.
 // RefillCells and RefreshCells keep a finite list's start inside it, so no cell ever shows an
 // item past the end: a negative start becomes 0, and a start past the last item (a refill
-// beyond the end, a refresh after the list shrank below what was shown) becomes, on a row
-// boundary, as many items before the end as the content showed, so the fill runs toward the
-// end (a reversed list, which fills from its end, starts at the end).
+// beyond the end, a refresh after the list shrank below what was shown) becomes as many items
+// before the end as the content showed, so the fill runs toward the end (a reversed list,
+// which fills from its end, starts at the end). A grid's start goes back to the beginning of
+// its row, or the items before it could never be shown.
 //
 // Ownership: the cells under the content belong to the list's hierarchy; idle ones to the pool
 // object. Callbacks hold their script functions. Threading: main thread only.

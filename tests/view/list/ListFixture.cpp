@@ -135,6 +135,8 @@ Vantlist* ListFixture::MakeList(const ListOptions& o) {
                                               : o.vertical ? C::FixedColumnCount : C::FixedRowCount);
         grid->SetConstraintCount(o.columns);
         grid->SetCellSize(o.cellSize);
+        // Groups of constraint-count cells are rows of a vertical list, columns of a horizontal one.
+        grid->SetStartAxis(o.vertical ? engine::GridLayoutGroup::Axis::Horizontal : engine::GridLayoutGroup::Axis::Vertical);
         grid->SetSpacing(Vector2(o.spacing, o.spacing));
     } else if (o.vertical) {
         auto* group = content->AddComponent<engine::VerticalLayoutGroup>();

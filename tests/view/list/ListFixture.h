@@ -34,10 +34,12 @@ public:
     int fills = 0;
     int returns = 0;
     int contents = 0;
+    int disables = 0;
     engine::Object* content = nullptr;
 
 protected:
     void Awake() override;
+    void OnDisable() override { ++disables; }
 };
 
 // A cell template `name` of `size` along the scroll axis (`cross` across it).
@@ -68,6 +70,7 @@ protected:
     // A list of the given form centred on the canvas; active, filled by nothing yet.
     Vantlist* MakeList(const ListOptions& o);
 
+public:
     // The item each child of the content shows, in child order.
     static std::vector<int> Shown(Vantlist* list);
     // Shown() as the consecutive run it must be: first and one past the last ({0,0} when empty).
@@ -76,6 +79,8 @@ protected:
     static engine::Rect ScreenRect(const engine::Transform* t);
     // The view's rectangle on screen.
     static engine::Rect ViewRect(Vantlist* list);
+
+protected:
     // The owner table's fill count ("fills" counted by the Cell script).
     int OwnerFills();
 
