@@ -77,9 +77,7 @@ Rect RectMask2D::GetClipRect() const {
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint) const {
     const RectTransform* rt = GetRectTransform();
     if (!rt) return true;
-    const Rect r = WorldRect(rt);
-    return screenPoint.x >= r.xMin() && screenPoint.x <= r.xMax() && screenPoint.y >= r.yMin() &&
-           screenPoint.y <= r.yMax();
+    return WorldRect(rt).Contains(screenPoint);
 }
 
 void RectMask2D::PerformClipping() {

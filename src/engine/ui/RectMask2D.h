@@ -1,8 +1,9 @@
 #pragma once
 // RectMask2D: clips the UI below it to its own rectangle (a scroll view's viewport). Nothing
 // is drawn, so clipping is state the rest of the toolkit acts on:
-// - raycasts: a point outside the rectangle hits no graphic below the mask (it is an
-//   ICanvasRaycastFilter, which Graphic::Raycast consults up the parent chain);
+// - raycasts: a point outside the rectangle (edges as the raycaster's: minimum in, maximum
+//   out) hits no graphic below the mask (it is an ICanvasRaycastFilter, which
+//   Graphic::Raycast consults up the parent chain);
 // - culling: at every canvas update, after layout and before graphics rebuild, each maskable
 //   graphic whose nearest enclosing mask is this one is given the clip rectangle (this
 //   rectangle cut by every enclosing mask's) and is culled when its own rectangle does not
