@@ -17,7 +17,7 @@ engine::PointerEventData& EventData(engine::PointerEventData* e) {
 }  // namespace
 
 // The recycling list: its own members and the scroll view's, all on this class (script-side it
-// derives from UIBehaviour). prefabNameFunc and prefabCountFunc take script functions
+// derives from UIBehaviour, which gives it IsActive). prefabNameFunc and prefabCountFunc take script functions
 // (Vantlist.prefabNameDelegate: index -> template name; prefabCountDelegate: index -> count).
 void Vantlist(lua_State* L) {
     using V = host::Vantlist;
@@ -34,7 +34,6 @@ void Vantlist(lua_State* L) {
         })
         .Method("LayoutComplete", [](V& v) { v.LayoutComplete(); })
         .Method("GraphicUpdateComplete", [](V& v) { v.GraphicUpdateComplete(); })
-        .Method("IsActive", [](V& v) { return v.IsActive(); })
         .Method("OnScroll", [](V& v, engine::PointerEventData* e) { v.OnScroll(EventData(e)); })
         .Method("OnInitializePotentialDrag", [](V& v, engine::PointerEventData* e) { v.OnInitializePotentialDrag(EventData(e)); })
         .Method("OnBeginDrag", [](V& v, engine::PointerEventData* e) { v.OnBeginDrag(EventData(e)); })
