@@ -1,8 +1,10 @@
 # Entry points for people and CI. Each target installs what it needs first.
 JOBS   ?= $(shell nproc)
 DEMO   := build/demo
-# The demo's scripts quit on their own; the limit only guards against a stuck run.
-DEMO_ARGS ?= --seconds 60 --channel examples/demo/channel-sim.json --voice-bots 2
+# The demo's scripts quit on their own; the limit only guards against a stuck run. The input
+# script drags the ranking screen's lists, which the lobby waits for (RankingDemoSeconds).
+DEMO_ARGS ?= --seconds 60 --channel examples/demo/channel-sim.json --voice-bots 2 \
+             --input examples/demo/input.json --pref RankingDemoSeconds=13
 .PHONY: deps run test bench release clean
 
 deps:

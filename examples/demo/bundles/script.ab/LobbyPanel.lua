@@ -10,6 +10,7 @@ end
 
 function LobbyPanel:Start()
     self.resources = require("LobbyResources").Open(self.transform)
+    require("RankingScreen").Open(self.transform)
     self.Title.text = "Lobby - " .. LuaMgr.GetMD5("lobby"):sub(1, 8)
     self.StartButton.onClick:AddListener(function()
         self.clickedAt = self.elapsed
@@ -37,7 +38,7 @@ function LobbyPanel:Update(dt)
     elseif self.clickedAt and self.elapsed - self.clickedAt >= 0.5 then
         -- Waits for the pool's effect to come back (or gives up after a while).
         local back = require("LobbyResources").EffectBack(self.resources)
-        if back or self.elapsed >= 5 then
+        if (back or self.elapsed >= 5) and require("RankingScreen").Done() then
             if not back then print("effect pool: the effect did not come back") end
             print("lobby done: " .. self.Title.text .. ", " .. self.ticks .. " updates; quitting")
             Application.Quit()
