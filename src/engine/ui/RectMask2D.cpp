@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/ui/InterfaceCast.h"
 #include "engine/ui/MaskableGraphic.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ namespace {
 
 RectMask2D* EnabledMask(const GameObject* go) {
     for (Component* c : go->Components())
-        if (auto* m = dynamic_cast<RectMask2D*>(c); m && m->IsActiveAndEnabled()) return m;
+        if (auto* m = As<RectMask2D>(c); m && m->IsActiveAndEnabled()) return m;
     return nullptr;
 }
 
@@ -36,7 +37,7 @@ std::vector<ObjectRef<MaskableGraphic>>& Clipped() {
 // root of that mask's pass instead.
 void ClipSubtree(GameObject* go, const Rect& clip, std::vector<ObjectRef<MaskableGraphic>>& out) {
     for (Component* c : go->Components()) {
-        auto* g = dynamic_cast<MaskableGraphic*>(c);
+        auto* g = As<MaskableGraphic>(c);
         if (!g || !g->IsActiveAndEnabled() || !g->IsMaskable()) continue;
         const RectTransform* rt = g->GetRectTransform();
         const bool culled = !rt || !RectMask2D::WorldRect(rt).Overlaps(clip);

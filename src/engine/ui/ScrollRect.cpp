@@ -85,8 +85,9 @@ void ScrollRect::UpdateBounds(bool updateItems) {
     _contentBounds = GetBounds();
     if (!c) return;
     if (updateItems && UpdateItems(_viewBounds, _contentBounds)) {
-        // The layout places what changed now, so the bounds below are the content's real ones.
-        Canvas::ForceUpdateCanvases();
+        // The layout places what changed now, so the bounds below are the content's real ones;
+        // meshes and clipping wait for the frame's canvas update, the next thing to need them.
+        LayoutRebuilder::RebuildLayoutOf(c);
         _contentBounds = GetBounds();
     }
     // Content smaller than the view behaves as if it filled it (anchored by its pivot).

@@ -23,8 +23,8 @@
 // first one of every late update, so a subclass keeps up with content that changed while
 // nothing moved; the layout rebuild passes false. A true bounds update hands the view bounds
 // and the content's measured bounds (before content smaller than the view is widened to it)
-// to UpdateItems; when that reports a change, the canvases are updated at once and the content
-// is measured again. ShiftContent moves the content together with the previous position and
+// to UpdateItems; when that reports a change, the content's layout is rebuilt at once and the
+// content is measured again. ShiftContent moves the content together with the previous position and
 // the drag's start position, so content that grew or shrank at its anchored edge stays where
 // it is on screen, also in the middle of a drag. The working state is protected for subclasses.
 // Ownership: owned by its GameObject; content/viewport/scrollbars are handles.
