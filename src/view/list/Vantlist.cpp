@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/LayoutUtility.h"
 
 namespace host {
 namespace {
@@ -56,6 +57,19 @@ float Vantlist::GetContentSpacing() {
 engine::GridLayoutGroup* Vantlist::GetGrid() {
     GetContentSpacing();
     return _gridLayout.Get();
+}
+
+float Vantlist::GetSize(engine::RectTransform* item) {
+    const int axis = _directionSign == -1 ? 1 : 0;
+    const float spacing = GetContentSpacing();
+    if (engine::GridLayoutGroup* grid = GetGrid()) return (axis == 0 ? grid->GetCellSize().x : grid->GetCellSize().y) + spacing;
+    return engine::LayoutUtility::GetPreferredSize(item, axis) + spacing;
+}
+
+void Vantlist::RequireGridConstraint(int needed, const char* error) const {
+    engine::RectTransform* c = content.Get();
+    auto* grid = c ? c->GetGameObject()->GetComponent<engine::GridLayoutGroup>() : nullptr;
+    if (grid && static_cast<int>(grid->GetConstraint()) != needed) engine::Log::Error(error);
 }
 
 int Vantlist::GetContentConstraintCount() {

@@ -100,12 +100,15 @@ protected:
     // gap at any other edge is content the next updates fill.
     bool IsContentEnd(int axis, bool minEdge) const override;
 
-    // The cell's extent along the scroll axis, spacing included.
-    virtual float GetSize(engine::RectTransform* item) = 0;
+    // The cell's extent along the scroll axis, spacing included: the grid's cell size when the
+    // content has a grid, else the cell's preferred size.
+    float GetSize(engine::RectTransform* item);
     // The content shift that a row of this size at the start compensates.
     virtual engine::Vector2 GetVector(float size) const = 0;
     // The content's grid layout, if any (measured with the spacing).
     engine::GridLayoutGroup* GetGrid();
+    // On creation: logs `error` when the content's grid has another constraint than `needed`.
+    void RequireGridConstraint(int needed, const char* error) const;
 
     // The four row operations; each returns the largest cell size it handled (0: nothing).
     float NewItemAtStart();

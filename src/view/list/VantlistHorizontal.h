@@ -17,7 +17,6 @@ public:
 protected:
     void Awake() override;
     bool UpdateItems(const engine::Bounds& viewBounds, const engine::Bounds& contentBounds) override;
-    float GetSize(engine::RectTransform* item) override;
     engine::Vector2 GetVector(float size) const override { return {-size, 0}; }
 };
 

@@ -16,7 +16,6 @@ public:
 protected:
     void Awake() override;
     bool UpdateItems(const engine::Bounds& viewBounds, const engine::Bounds& contentBounds) override;
-    float GetSize(engine::RectTransform* item) override;
     engine::Vector2 GetVector(float size) const override { return {0, size}; }
 };
 

@@ -1,6 +1,7 @@
 #include "ListFixture.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "boot/AllTypes.h"
 #include "engine/asset/AssetBundleManifest.h"
@@ -47,6 +48,12 @@ void CellProbe::Awake() {
         ++contents;
     });
     RegisterMessage("ScrollCellReturn", [this](const engine::MessageArg&) { ++returns; });
+}
+
+std::vector<int> Iota(int from, int to) {
+    std::vector<int> v(static_cast<std::size_t>(std::max(0, to - from)));
+    std::iota(v.begin(), v.end(), from);
+    return v;
 }
 
 json CellTemplate(const std::string& name, float size, bool lua, bool vertical, float cross) {

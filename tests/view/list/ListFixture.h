@@ -42,6 +42,9 @@ protected:
     void OnDisable() override { ++disables; }
 };
 
+// The indexes from..to-1, as Shown() gives a consecutive run.
+std::vector<int> Iota(int from, int to);
+
 // A cell template `name` of `size` along the scroll axis (`cross` across it).
 json CellTemplate(const std::string& name, float size, bool lua = true, bool vertical = true, float cross = 100);
 

@@ -3,20 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
-
 #include "ListFixture.h"
 #include "engine/core/Destroy.h"
 #include "engine/ui/GridLayoutGroup.h"
 
 namespace host::listtest {
 namespace {
-
-std::vector<int> Iota(int from, int to) {
-    std::vector<int> v(static_cast<std::size_t>(to - from));
-    std::iota(v.begin(), v.end(), from);
-    return v;
-}
 
 class VantlistHorizontalTest : public ListFixture {
 protected:

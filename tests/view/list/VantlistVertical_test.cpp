@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <map>
-#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -96,9 +95,7 @@ public:
     // content along the axis (nullopt: not known exactly, e.g. a drag beginning or a refill).
     void Check(const Snapshot& before, const Snapshot& now, std::optional<float> expectedMove, bool compare,
                bool settled, const std::string& where) {
-        std::vector<int> want(static_cast<std::size_t>(std::max(0, now.end - now.start)));
-        std::iota(want.begin(), want.end(), now.start);
-        ASSERT_EQ(ListFixture::Shown(_list), want) << where << ": children show itemTypeStart..itemTypeEnd-1 in order";
+        ASSERT_EQ(ListFixture::Shown(_list), Iota(now.start, now.end)) << where << ": children show itemTypeStart..itemTypeEnd-1 in order";
         if (Finite()) {
             ASSERT_GE(now.start, 0) << where;
             ASSERT_LE(now.end, _list->totalCount) << where << ": an item past the end";

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
-
 #include "ListFixture.h"
 #include "engine/core/Destroy.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -14,12 +12,6 @@
 
 namespace host::listtest {
 namespace {
-
-std::vector<int> Iota(int from, int to) {
-    std::vector<int> v(static_cast<std::size_t>(to - from));
-    std::iota(v.begin(), v.end(), from);
-    return v;
-}
 
 class VantlistTest : public ListFixture {
 protected:
