@@ -18,10 +18,13 @@ function RankingScreen.Open(parent)
     return go
 end
 
--- Whether the lobby may close: at once, unless the preference "RankingDemoSeconds" asks to
--- wait that long for a scripted drag (make run plays one with gamehost --input).
+-- Set once both lists have shown their first cells.
+local shown = false
+
+-- Whether the lobby may close the screen: once its lists have shown their cells, and not before
+-- the preference "RankingDemoSeconds" (make run plays a scripted drag with gamehost --input).
 function RankingScreen.Done()
-    return Time.unscaledTime >= PlayerPrefs.GetInt("RankingDemoSeconds", 0)
+    return shown and Time.unscaledTime >= PlayerPrefs.GetInt("RankingDemoSeconds", 0)
 end
 
 -- What the cells show.
@@ -66,6 +69,7 @@ end
 function RankingScreen:Update()
     self:Report("ranking", self.Ranking, kEntries)
     self:Report("items", self.Items, kItems)
+    if self.ranking and self.items then shown = true end
 end
 
 return RankingScreen
