@@ -49,6 +49,24 @@ std::vector<engine::Component*> FindComponents(const std::vector<engine::GameObj
     return out;
 }
 
+std::vector<engine::Component*> FindComponentsInChildren(const engine::GameObject& go, const ClassArg& cls,
+                                                         bool includeInactive) {
+    if (!includeInactive && !go.IsActiveInHierarchy()) return {};
+    return FindComponents(go.CollectHierarchy(includeInactive), cls);
+}
+
+engine::Component* FindComponentInChildren(const engine::GameObject& go, const ClassArg& cls, bool includeInactive) {
+    auto all = FindComponentsInChildren(go, cls, includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+engine::Component* FindComponentInParent(const engine::GameObject& go, const ClassArg& cls) {
+    for (const engine::Transform* t = go.GetTransform(); t; t = t->GetParent())
+        if (t->GetGameObject()->IsActiveInHierarchy())
+            if (engine::Component* c = FindComponent(*t->GetGameObject(), cls)) return c;
+    return nullptr;
+}
+
 namespace {
 
 std::unordered_map<int, ComponentFactory>& Factories() {

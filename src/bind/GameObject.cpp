@@ -46,30 +46,14 @@ void GameObject(lua_State* L) {
             return FindComponents({const_cast<GO*>(&go)}, cls);
         })
         .Method("GetComponentInChildren",
-                [](const GO& go, ClassArg cls) {
-                    auto all = FindComponents(go.CollectHierarchy(false), cls);
-                    return all.empty() || !go.IsActiveInHierarchy() ? nullptr : all.front();
-                },
-                [](const GO& go, ClassArg cls, bool includeInactive) {
-                    if (!includeInactive && !go.IsActiveInHierarchy()) return static_cast<engine::Component*>(nullptr);
-                    auto all = FindComponents(go.CollectHierarchy(includeInactive), cls);
-                    return all.empty() ? nullptr : all.front();
+                [](const GO& go, ClassArg cls, std::optional<bool> inactive) {
+                    return FindComponentInChildren(go, cls, inactive.value_or(false));
                 })
         .Method("GetComponentsInChildren",
-                [](const GO& go, ClassArg cls) {
-                    if (!go.IsActiveInHierarchy()) return std::vector<engine::Component*>{};
-                    return FindComponents(go.CollectHierarchy(false), cls);
-                },
-                [](const GO& go, ClassArg cls, bool includeInactive) {
-                    if (!includeInactive && !go.IsActiveInHierarchy()) return std::vector<engine::Component*>{};
-                    return FindComponents(go.CollectHierarchy(includeInactive), cls);
+                [](const GO& go, ClassArg cls, std::optional<bool> inactive) {
+                    return FindComponentsInChildren(go, cls, inactive.value_or(false));
                 })
-        .Method("GetComponentInParent", [](const GO& go, ClassArg cls) -> engine::Component* {
-            for (const engine::Transform* t = go.GetTransform(); t; t = t->GetParent())
-                if (t->GetGameObject()->IsActiveInHierarchy())
-                    if (engine::Component* c = FindComponent(*t->GetGameObject(), cls)) return c;
-            return nullptr;
-        })
+        .Method("GetComponentInParent", [](const GO& go, ClassArg cls) { return FindComponentInParent(go, cls); })
         .Method("SendMessage", [](GO& go, const std::string& method) {
             go.SendMessage(method, {}, engine::SendMessageOptions::DontRequireReceiver);
         })

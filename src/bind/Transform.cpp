@@ -24,6 +24,11 @@ void Transform(lua_State* L) {
         .ReadOnly("forward", &T::Forward)
         .ReadOnly("up", &T::Up)
         .ReadOnly("right", &T::Right)
+        .ReadOnly("localToWorldMatrix", &T::GetLocalToWorldMatrix)
+        .ReadOnly("worldToLocalMatrix", &T::GetWorldToLocalMatrix)
+        .Method("DetachChildren", [](T& t) {
+            while (t.GetChildCount() > 0) t.GetChild(t.GetChildCount() - 1)->SetParent(nullptr);
+        })
         .Method("GetChild", &T::GetChild)
         .Method("Find", [](const T& t, const std::string& path) { return t.Find(path); })
         .Method("SetParent", [](T& t, T* p) { t.SetParent(p); }, [](T& t, T* p, bool stays) { t.SetParent(p, stays); })
