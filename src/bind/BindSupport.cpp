@@ -8,9 +8,12 @@
 namespace script::detail {
 
 const ClassInfo* Conv<host::ClassArg>::Find(lua_State* L, int i) {
-    if (lua_type(L, i) != LUA_TTABLE || !lua_getmetatable(L, i)) return nullptr;
-    StackGuard guard(L);
+    if (lua_type(L, i) != LUA_TTABLE) return nullptr;
     i = lua_absindex(L, i);
+    // The guard comes first: it also pops the metatable, which would otherwise stay on the
+    // stack and be read as the next (optional) argument.
+    StackGuard guard(L);
+    if (!lua_getmetatable(L, i)) return nullptr;
     // Class tables keep their ClassInfo as the second upvalue of their __index.
     lua_getfield(L, -1, "__index");
     if (lua_type(L, -1) != LUA_TFUNCTION || !lua_getupvalue(L, -1, 2) || lua_type(L, -1) != LUA_TLIGHTUSERDATA)

@@ -5,6 +5,22 @@
 #include "bind/ScriptEventData.h"
 
 namespace host::bind {
+namespace {
+
+// A script-callable form of a handler taking event data by reference: the data must be given.
+template <auto F, class D>
+auto HandlerOf(void (engine::EventTrigger::*)(D&)) {
+    return [](engine::EventTrigger& t, D* data) {
+        if (!data) throw std::invalid_argument("the handler needs event data");
+        (t.*F)(*data);
+    };
+}
+template <auto F>
+auto Handler() {
+    return HandlerOf<F>(F);
+}
+
+}  // namespace
 
 void EventTrigger(lua_State* L) {
     using E = engine::EventTrigger;
@@ -30,7 +46,31 @@ void EventTrigger(lua_State* L) {
                     return true;
             return false;
         })
-        .Method("ClearTriggers", [](E& e) { e.triggers.clear(); });
+        .Method("ClearTriggers", [](E& e) { e.triggers.clear(); })
+        // The event of the first entry for that type (nil when there is none): its listeners
+        // receive copies of the event data, like AddTrigger's callbacks.
+        .Method("GetTriggerEvent", [](E& e, int type) -> std::unique_ptr<UIEvent<engine::BaseEventData*>> {
+            for (auto& entry : e.triggers)
+                if (static_cast<int>(entry.eventID) == type) return ScriptEvent(e, entry.callback);
+            return nullptr;
+        })
+        // The handlers the event system calls, for scripts that drive a trigger themselves.
+        .Method("OnPointerEnter", Handler<&E::OnPointerEnter>())
+        .Method("OnPointerExit", Handler<&E::OnPointerExit>())
+        .Method("OnPointerDown", Handler<&E::OnPointerDown>())
+        .Method("OnPointerUp", Handler<&E::OnPointerUp>())
+        .Method("OnPointerClick", Handler<&E::OnPointerClick>())
+        .Method("OnInitializePotentialDrag", Handler<&E::OnInitializePotentialDrag>())
+        .Method("OnBeginDrag", Handler<&E::OnBeginDrag>())
+        .Method("OnDrag", Handler<&E::OnDrag>())
+        .Method("OnEndDrag", Handler<&E::OnEndDrag>())
+        .Method("OnDrop", Handler<&E::OnDrop>())
+        .Method("OnScroll", Handler<&E::OnScroll>())
+        .Method("OnUpdateSelected", Handler<&E::OnUpdateSelected>())
+        .Method("OnSelect", Handler<&E::OnSelect>())
+        .Method("OnDeselect", Handler<&E::OnDeselect>())
+        .Method("OnSubmit", Handler<&E::OnSubmit>())
+        .Method("OnCancel", Handler<&E::OnCancel>());
     Addable<engine::EventTrigger>();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Destroy.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/template/TypeRegistry.h"
 #include "bind/BindSupport.h"
@@ -27,12 +29,36 @@ engine::Component* AddByClass(GO& go, const ClassArg& cls) {
     return c;
 }
 
+// GameObject(name, Class...): an object with those components; RectTransform among them
+// gives it a rectangle transform (what UI objects have) instead of a plain one.
+GO* CreateWith(const std::string& name, const std::vector<const ClassArg*>& classes) {
+    const int rect = script::detail::TypeIdOf<engine::RectTransform>();
+    const int plain = script::detail::TypeIdOf<engine::Transform>();
+    bool withRect = false;
+    for (const ClassArg* c : classes) withRect = withRect || c->cls->typeId == rect;
+    GO* go = GO::Create(name, withRect);
+    try {
+        for (const ClassArg* c : classes)
+            if (c->cls->typeId != rect && c->cls->typeId != plain) AddByClass(*go, *c);
+    } catch (...) {
+        engine::Destroy(go);  // no half-made object stays behind
+        throw;
+    }
+    return go;
+}
+
 }  // namespace
 
 void GameObject(lua_State* L) {
     script::ClassBuilder<GO, engine::Object>(L, "GameObject")
         .Constructor([] { return GO::Create("New Game Object"); },
-                     [](const std::string& name) { return GO::Create(name); })
+                     [](const std::string& name) { return GO::Create(name); },
+                     [](const std::string& name, ClassArg a, std::optional<ClassArg> b, std::optional<ClassArg> c) {
+                         std::vector<const ClassArg*> all{&a};
+                         if (b) all.push_back(&*b);
+                         if (c) all.push_back(&*c);
+                         return CreateWith(name, all);
+                     })
         .Property("name", &GO::name, &GO::name)
         .ReadOnly("activeSelf", &GO::IsActiveSelf)
         .ReadOnly("activeInHierarchy", &GO::IsActiveInHierarchy)
