@@ -1,5 +1,7 @@
 #include "engine/asset/AssetBundle.h"
 
+#include "engine/asset/AssetBundleRequest.h"
+
 #include "bind/BindSupport.h"
 #include "bind/Bindings.h"
 #include "bind/ScriptAsyncOperation.h"
@@ -40,6 +42,9 @@ void AssetBundle(lua_State* L) {
                 if (auto kept = OfClass(std::move(a), cls ? &*cls : nullptr)) out.push_back(std::move(kept));
             return out;
         })
+        .Method("LoadAssetAsync", [](B& b, const std::string& n) {
+            return std::make_unique<ScriptAssetRequest>(b.LoadAssetAsync(n));
+        })
         .Static("GetAllLoadedAssetBundles", [] { return engine::AssetBundle::GetAllLoaded(); })
         .Method("Contains", &B::Contains)
         .Method("GetAllAssetNames", &B::GetAllAssetNames)
@@ -48,6 +53,12 @@ void AssetBundle(lua_State* L) {
     script::ClassBuilder<O, engine::Object>(L, "AsyncOperation")
         .ReadOnly("isDone", [](const O& o) { return !o.op || o.op->IsDone(); })
         .ReadOnly("progress", [](const O& o) { return o.op ? o.op->Progress() : 1.0f; });
+    // b:LoadAssetAsync(name): the asset once isDone (nil before, and when there is none).
+    script::ClassBuilder<ScriptAssetRequest, O>(L, "AssetBundleRequest")
+        .ReadOnly("asset", [](const ScriptAssetRequest& r) -> std::shared_ptr<engine::Object> {
+            auto request = std::dynamic_pointer_cast<engine::AssetBundleRequest>(r.op);
+            return request ? request->GetAsset() : nullptr;
+        });
 }
 
 }  // namespace host::bind

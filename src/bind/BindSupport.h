@@ -9,6 +9,7 @@
 //   script's handle holds when the object reached scripts with a shared owner.
 // - StaticClass<Tag>: a class without instances, for script classes that only have statics.
 // - ToEnum<E>: an enumeration value from the integer a script passed, range-checked.
+// - EventHandler: a component's event handler as a script method taking event data.
 // - UIEvent<A...>: the script object for a component's one-argument event (AddListener,
 //   RemoveListener, RemoveAllListeners, Invoke), and ScriptEvent() to hand one out. Event data
 //   arguments reach scripts as copies (ScriptEventData.h).
@@ -46,6 +47,16 @@ engine::Component* FindComponentInParent(const engine::GameObject& go, const Cla
 
 template <class Tag>
 struct StaticClass final : engine::Object {};
+
+// A component's event handler taking event data by reference (OnPointerDown(PointerEventData&)),
+// callable from scripts with the data given: c:OnPointerDown(PointerEventData(EventSystem.current)).
+template <class T, class D>
+auto EventHandler(void (T::*handler)(D&)) {
+    return [handler](T& target, D* data) {
+        if (!data) throw std::invalid_argument("the handler needs event data");
+        (target.*handler)(*data);
+    };
+}
 
 // An enumeration value that scripts pass as its integer, checked against 0..max.
 template <class E>

@@ -42,7 +42,9 @@ void Material(lua_State* L);
 void Texture2D(lua_State* L);
 void Sprite(lua_State* L);
 void TextAsset(lua_State* L);
-void AssetBundle(lua_State* L);  // also AsyncOperation
+void AssetBundle(lua_State* L);  // also AsyncOperation and AssetBundleRequest
+void ShaderVariantCollection(lua_State* L);
+void AnimationCurveAsset(lua_State* L);  // after AnimationCurve
 void AudioClip(lua_State* L);
 void AudioSource(lua_State* L);
 void AudioListener(lua_State* L);
@@ -86,6 +88,7 @@ void Graphic(lua_State* L);
 void Image(lua_State* L);
 void RawImage(lua_State* L);
 void Text(lua_State* L);
+void ColorBlock(lua_State* L);  // before Selectable
 void Selectable(lua_State* L);
 void Button(lua_State* L);
 void Toggle(lua_State* L);

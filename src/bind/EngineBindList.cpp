@@ -19,10 +19,12 @@ script::Registration::BindList EngineBindList::GetBindList() {
         // cameras, renderers, materials, textures
         &bind::Texture, &bind::RenderTexture, &bind::Camera, &bind::Light, &bind::MaterialPropertyBlock,
         &bind::Renderer, &bind::LineRenderer, &bind::ParticleSystem, &bind::ParticleSystemRenderer, &bind::Shader,
-        &bind::Material, &bind::Texture2D, &bind::Sprite, &bind::TextAsset, &bind::Font,
+        &bind::Material, &bind::ShaderVariantCollection, &bind::Texture2D, &bind::Sprite, &bind::TextAsset,
+        &bind::Font,
         // bundles, audio, animation
-        &bind::AssetBundle, &bind::AudioClip, &bind::AudioSource, &bind::AudioListener, &bind::AnimationCurve,
-        &bind::AnimationEvent, &bind::AnimationClip, &bind::AnimatorController, &bind::Animator,
+        &bind::AssetBundle, &bind::AudioClip, &bind::AudioSource, &bind::AudioListener,
+        &bind::AnimationCurve, &bind::AnimationCurveAsset, &bind::AnimationEvent, &bind::AnimationClip,
+        &bind::AnimatorController, &bind::Animator,
         // physics
         &bind::Collider, &bind::BoxCollider, &bind::SphereCollider, &bind::PlaneCollider, &bind::PolygonCollider2D,
         &bind::Physics,

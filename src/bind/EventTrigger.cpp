@@ -5,22 +5,6 @@
 #include "bind/ScriptEventData.h"
 
 namespace host::bind {
-namespace {
-
-// A script-callable form of a handler taking event data by reference: the data must be given.
-template <auto F, class D>
-auto HandlerOf(void (engine::EventTrigger::*)(D&)) {
-    return [](engine::EventTrigger& t, D* data) {
-        if (!data) throw std::invalid_argument("the handler needs event data");
-        (t.*F)(*data);
-    };
-}
-template <auto F>
-auto Handler() {
-    return HandlerOf<F>(F);
-}
-
-}  // namespace
 
 void EventTrigger(lua_State* L) {
     using E = engine::EventTrigger;
@@ -55,22 +39,22 @@ void EventTrigger(lua_State* L) {
             return nullptr;
         })
         // The handlers the event system calls, for scripts that drive a trigger themselves.
-        .Method("OnPointerEnter", Handler<&E::OnPointerEnter>())
-        .Method("OnPointerExit", Handler<&E::OnPointerExit>())
-        .Method("OnPointerDown", Handler<&E::OnPointerDown>())
-        .Method("OnPointerUp", Handler<&E::OnPointerUp>())
-        .Method("OnPointerClick", Handler<&E::OnPointerClick>())
-        .Method("OnInitializePotentialDrag", Handler<&E::OnInitializePotentialDrag>())
-        .Method("OnBeginDrag", Handler<&E::OnBeginDrag>())
-        .Method("OnDrag", Handler<&E::OnDrag>())
-        .Method("OnEndDrag", Handler<&E::OnEndDrag>())
-        .Method("OnDrop", Handler<&E::OnDrop>())
-        .Method("OnScroll", Handler<&E::OnScroll>())
-        .Method("OnUpdateSelected", Handler<&E::OnUpdateSelected>())
-        .Method("OnSelect", Handler<&E::OnSelect>())
-        .Method("OnDeselect", Handler<&E::OnDeselect>())
-        .Method("OnSubmit", Handler<&E::OnSubmit>())
-        .Method("OnCancel", Handler<&E::OnCancel>());
+        .Method("OnPointerEnter", EventHandler(&E::OnPointerEnter))
+        .Method("OnPointerExit", EventHandler(&E::OnPointerExit))
+        .Method("OnPointerDown", EventHandler(&E::OnPointerDown))
+        .Method("OnPointerUp", EventHandler(&E::OnPointerUp))
+        .Method("OnPointerClick", EventHandler(&E::OnPointerClick))
+        .Method("OnInitializePotentialDrag", EventHandler(&E::OnInitializePotentialDrag))
+        .Method("OnBeginDrag", EventHandler(&E::OnBeginDrag))
+        .Method("OnDrag", EventHandler(&E::OnDrag))
+        .Method("OnEndDrag", EventHandler(&E::OnEndDrag))
+        .Method("OnDrop", EventHandler(&E::OnDrop))
+        .Method("OnScroll", EventHandler(&E::OnScroll))
+        .Method("OnUpdateSelected", EventHandler(&E::OnUpdateSelected))
+        .Method("OnSelect", EventHandler(&E::OnSelect))
+        .Method("OnDeselect", EventHandler(&E::OnDeselect))
+        .Method("OnSubmit", EventHandler(&E::OnSubmit))
+        .Method("OnCancel", EventHandler(&E::OnCancel));
     Addable<engine::EventTrigger>();
 }
 

@@ -60,6 +60,12 @@ checks.AnimationCurve = function()
     api.Eq(c:AddKey(3, 5), -1, "a second key at the same time")
     api.Eq(#c.keys, 3)
 end
+checks.AnimationCurveAsset = function()
+    local curve = Asset("ApiRolloff", AnimationCurveAsset).curve
+    api.Near(curve:Evaluate(0.5), 0.5)
+    curve:AddKey(2, 7)
+    api.Eq(Asset("ApiRolloff", AnimationCurveAsset).curve.length, 2, "the asset keeps its own keys")
+end
 checks.Mathf = function() api.Eq(Mathf.Clamp(5, 0, 3), 3) end
 checks.Random = function()
     local r = Random.Range(2, 5)
@@ -153,6 +159,12 @@ checks.ParticleSystem = function()
     api.Fails(function() p:Stop(true, 5) end, "ParticleSystemStopBehavior")
 end
 checks.ParticleSystemRenderer = function() api.Eq(Go():AddComponent(ParticleSystemRenderer).sortingOrder, 0) end
+checks.ShaderVariantCollection = function()
+    local c = Asset("MyShaderVariants", ShaderVariantCollection)
+    c:WarmUp()
+    api.True(c.isWarmedUp, "warmed up")
+    api.True(c.shaderCount > 0, "shaders listed")
+end
 checks.Shader = function() api.Eq(Shader.PropertyToID("_Color"), Shader.PropertyToID("_Color")) end
 checks.Material = function()
     local hero = api.Live(ResMgr.Inst:InstantiateChar("ApiHero"), "the hero")
@@ -173,6 +185,15 @@ checks.AssetBundle = function()
     local bundles = AssetBundle.GetAllLoadedAssetBundles()
     api.True(#bundles > 0, "open bundles")
     api.Eq(type(bundles[1]:GetAllAssetNames()), "table")
+end
+checks.AssetBundleRequest = function()
+    local ui
+    for _, b in ipairs(AssetBundle.GetAllLoadedAssetBundles()) do
+        if b.name == "ui.ab" then ui = b end
+    end
+    local request = api.Live(ui, "the UI bundle"):LoadAssetAsync("widget_sword_icon")
+    api.WaitUntil(function() return request.isDone end, 2, "the asset load")
+    api.Live(request.asset, "the loaded asset")
 end
 checks.AsyncOperation = function()
     local op = WebRequest.Get(PlayerPrefs.GetString("ScriptApiHttp") .. "/update.json"):SendWebRequest()
@@ -418,6 +439,16 @@ checks.Text = function()
     t.text = "hello"
     api.Eq(t.text, "hello")
     api.True(t.preferredWidth > 0, "a preferred width")
+end
+checks.ColorBlock = function()
+    local b = Ui():AddComponent(Button)
+    local colors = b.colors
+    colors.pressedColor = Color.red
+    api.True(b.colors.pressedColor ~= Color.red, "a copy")
+    b.colors = colors
+    api.Eq(b.colors.pressedColor, Color.red)
+    b:OnPointerDown(Pointer())
+    api.Eq(b.currentSelectionState, Selectable.SelectionState.Pressed)
 end
 checks.Selectable = function() api.Eq(Ui():AddComponent(Button):IsInteractable(), true) end
 checks.Button = function() api.Eq(type(Ui():AddComponent(Button).onClick), "userdata") end
