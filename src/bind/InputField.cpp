@@ -24,6 +24,11 @@ void InputField(lua_State* L) {
         .Method("ActivateInputField", &I::ActivateInputField)
         .Method("DeactivateInputField", &I::DeactivateInputField);
     Addable<engine::InputField>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("InputField.ContentType", {{"Standard", 0}, {"Autocorrected", 1}, {"IntegerNumber", 2}, {"DecimalNumber", 3},
+                          {"Alphanumeric", 4}, {"Name", 5}, {"EmailAddress", 6}, {"Password", 7}, {"Pin", 8},
+                          {"Custom", 9}});
+    enums.RegisterEnum("InputField.LineType", {{"SingleLine", 0}, {"MultiLineSubmit", 1}, {"MultiLineNewline", 2}});
 }
 
 }  // namespace host::bind

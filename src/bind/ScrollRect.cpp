@@ -30,6 +30,8 @@ void ScrollRect(lua_State* L) {
         .Method("StopMovement", &S::StopMovement);
     reg.RegisterEnum("ScrollRect.MovementType", {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
     Addable<engine::ScrollRect>();
+    reg.RegisterEnum("ScrollRect.ScrollbarVisibility",
+                     {{"Permanent", 0}, {"AutoHide", 1}, {"AutoHideAndExpandViewport", 2}});
 }
 
 }  // namespace host::bind

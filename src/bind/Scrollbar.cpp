@@ -15,6 +15,8 @@ void Scrollbar(lua_State* L) {
         .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
         .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
     Addable<engine::Scrollbar>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("Scrollbar.Direction", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
 }
 
 }  // namespace host::bind

@@ -17,6 +17,8 @@ void Slider(lua_State* L) {
         .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
         .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
     Addable<engine::Slider>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("Slider.Direction", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
 }
 
 }  // namespace host::bind

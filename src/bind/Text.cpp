@@ -24,6 +24,10 @@ void Text(lua_State* L) {
         .ReadOnly("preferredWidth", &T::PreferredWidth)
         .ReadOnly("preferredHeight", &T::PreferredHeight);
     Addable<engine::Text>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("FontStyle", {{"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldAndItalic", 3}});
+    enums.RegisterEnum("HorizontalWrapMode", {{"Wrap", 0}, {"Overflow", 1}});
+    enums.RegisterEnum("VerticalWrapMode", {{"Truncate", 0}, {"Overflow", 1}});
 }
 
 }  // namespace host::bind

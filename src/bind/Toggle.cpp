@@ -16,6 +16,8 @@ void Toggle(lua_State* L) {
         .Method("SetIsOnWithoutNotify", &T::SetIsOnWithoutNotify)
         .Method("Press", &T::Press);
     Addable<engine::Toggle>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("Toggle.ToggleTransition", {{"None", 0}, {"Fade", 1}});
 }
 
 }  // namespace host::bind

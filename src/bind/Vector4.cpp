@@ -1,15 +1,16 @@
 #include <fmt/format.h>
 
 #include "bind/Bindings.h"
+#include "bind/VectorOperators.h"
 #include "script/lua/ClassBuilder.h"
 
 namespace host::bind {
 
 void Vector4(lua_State* L) {
     using V = engine::Vector4;
-    script::ClassBuilder<V>(L, "Vector4")
-        .Constructor([] { return V(); }, [](float x, float y, float z, float w) { return V(x, y, z, w); },
-                     [](engine::Vector3 v, float w) { return V(v, w); })
+    script::ClassBuilder<V> b(L, "Vector4");
+    b.Constructor([] { return V(); }, [](float x, float y, float z, float w) { return V(x, y, z, w); },
+                  [](engine::Vector3 v, float w) { return V(v, w); })
         .Property("x", &V::x, &V::x)
         .Property("y", &V::y, &V::y)
         .Property("z", &V::z, &V::z)
@@ -23,14 +24,9 @@ void Vector4(lua_State* L) {
         .Static("Scale", &V::Scale)
         .Static("Lerp", &V::Lerp)
         .StaticReadOnly("zero", &V::zero)
-        .StaticReadOnly("one", &V::one)
-        .Meta("__add", [](const V& a, const V& b) { return a + b; })
-        .Meta("__sub", [](const V& a, const V& b) { return a - b; })
-        .Meta("__mul", [](const V& a, float s) { return a * s; }, [](float s, const V& a) { return s * a; })
-        .Meta("__div", [](const V& a, float s) { return a / s; })
-        .Meta("__unm", [](const V& a) { return -a; })
-        .Equality()
-        .ToString([](const V& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z, v.w); });
+        .StaticReadOnly("one", &V::one);
+    VectorOperators(b).ToString(
+        [](const V& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z, v.w); });
 }
 
 }  // namespace host::bind

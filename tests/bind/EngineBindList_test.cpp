@@ -11,7 +11,14 @@
 
 #include "bind/UiBindList.h"
 #include "engine/core/GameObject.h"
+#include "engine/net/AudioType.h"
+#include "engine/net/Reachability.h"
 #include "engine/platform/Files.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/world/physics/BoxCollider.h"
 #include "script/ScriptHostFixture.h"
 #include "script/lua/ClassRegistry.h"
@@ -129,6 +136,26 @@ TEST_F(EngineBindListTest, EnumerationsOutOfRangeAreRefusedAndLeaveTheValue) {
     }
     EXPECT_NE(Run("c = GameObject('P'):AddComponent(ParticleSystem); c:Stop(true, 2)").find("ParticleSystemStopBehavior"),
               std::string::npos);
+}
+
+// Enumeration tables carry the engine's own values, so a script's constant means what the
+// engine means by it.
+TEST_F(EngineBindListTest, EnumerationTablesCarryTheEngineValues) {
+    struct Case {
+        const char* expr;
+        int value;
+    } cases[] = {
+        {"GridLayoutGroup.Constraint.FixedRowCount", static_cast<int>(engine::GridLayoutGroup::Constraint::FixedRowCount)},
+        {"InputField.ContentType.Pin", static_cast<int>(engine::InputField::ContentType::Pin)},
+        {"ContentSizeFitter.FitMode.PreferredSize", static_cast<int>(engine::ContentSizeFitter::FitMode::PreferredSize)},
+        {"Slider.Direction.TopToBottom", static_cast<int>(engine::Slider::Direction::TopToBottom)},
+        {"FontStyle.BoldAndItalic", static_cast<int>(engine::Text::FontStyle::BoldAndItalic)},
+        {"Selectable.SelectionState.Disabled", static_cast<int>(engine::Selectable::SelectionState::Disabled)},
+        {"NetworkReachability.ReachableViaCarrierDataNetwork",
+         static_cast<int>(engine::NetworkReachability::ReachableViaCarrierDataNetwork)},
+        {"AudioType.WAV", static_cast<int>(engine::AudioType::WAV)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.expr).AsInt(), c.value) << c.expr;
 }
 
 TEST_F(EngineBindListTest, AnObjectMadeWithComponentsGetsThemOrIsNotMadeAtAll) {
