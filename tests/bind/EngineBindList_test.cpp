@@ -205,6 +205,15 @@ TEST_F(EngineBindListTest, ValueTypesWithOutParametersAndIndexChecks) {
     EXPECT_EQ(Eval("g.padding.left").AsInt(), 7);
 }
 
+TEST_F(EngineBindListTest, TheLogTakesAssertionsAndExceptionsFromScripts) {
+    ASSERT_EQ("", Run("Debug.Assert(1 == 1, 'holds'); Debug.Assert(false, 'broken rule'); Debug.Assert(nil)"));
+    ASSERT_EQ("", Run("Debug.LogException('a script failure')"));
+    EXPECT_TRUE(log.Contains("broken rule", engine::LogType::Assert));
+    EXPECT_TRUE(log.Contains("Assertion failed", engine::LogType::Assert));
+    EXPECT_FALSE(log.Contains("holds"));
+    EXPECT_TRUE(log.Contains("a script failure", engine::LogType::Exception));
+}
+
 TEST_F(EngineBindListTest, TheSnappingScrollerReportsThroughItsEvents) {
     ASSERT_EQ("", Run(R"(
         s = GameObject('S', RectTransform, ScrollPositionController):GetComponent(ScrollPositionController)

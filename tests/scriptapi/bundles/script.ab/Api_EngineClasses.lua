@@ -313,7 +313,11 @@ checks.PlayerPrefs = function()
     PlayerPrefs.SetInt("ApiSample", 4)
     api.Eq(PlayerPrefs.GetInt("ApiSample"), 4)
 end
-checks.Debug = function() Debug.Log("scriptapi: a log line") end
+checks.Debug = function()
+    Debug.Log("scriptapi: a log line")
+    Debug.Assert(true, "scriptapi: never logged")
+    api.Eq(LogType.Exception, 4)
+end
 checks.LayerMask = function() api.Eq(LayerMask.NameToLayer("UI"), 5) end
 
 -- the UI toolkit
