@@ -1,6 +1,8 @@
 // GCC 12 at -O1 reports the script values built for the cell call as maybe-uninitialized (a
 // false positive inside std::variant's copy); every value is constructed.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "view/list/Vantlist.h"
 
 #include <algorithm>

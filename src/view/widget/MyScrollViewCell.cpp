@@ -1,6 +1,8 @@
 // GCC 12 reports the ScriptValue arguments of script calls as maybe-uninitialized (a false
 // positive inside std::variant's copy); the values are always constructed.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "view/widget/MyScrollViewCell.h"
 
 #include <cmath>
