@@ -460,6 +460,8 @@ checks.Toggle = function()
     local t = Ui():AddComponent(Toggle)
     t:SetIsOnWithoutNotify(false)
     api.Eq(t.isOn, false)
+    t:OnPointerClick(Pointer())
+    api.Eq(t.isOn, true, "a click turns it on")
 end
 checks.ToggleGroup = function() api.Eq(Ui():AddComponent(ToggleGroup):AnyTogglesOn(), false) end
 checks.Slider = function()
@@ -498,6 +500,14 @@ checks.InputField = function()
     f.characterLimit = 3
     f.text = "abcdef"
     api.Eq(f.text, "abc")
+    f.text = ""
+    local ended
+    f.onEndEdit:AddListener(function(t) ended = t end)
+    f:ActivateInputField()
+    f:TypeText("xyz")
+    f:Backspace()
+    f:DeactivateInputField()
+    api.Eq(f.text, "xy", "typed, one erased")
 end
 checks.Dropdown = function()
     local d = Ui():AddComponent(Dropdown)
