@@ -49,7 +49,16 @@ void Transform(lua_State* L) {
         .Method("Rotate", [](T& t, Vector3 euler) { t.SetLocalRotation(t.GetLocalRotation() * Quaternion::Euler(euler)); },
                 [](T& t, float x, float y, float z) {
                     t.SetLocalRotation(t.GetLocalRotation() * Quaternion::Euler(x, y, z));
+                },
+                [](T& t, Vector3 axis, float angle) {
+                    t.SetLocalRotation(t.GetLocalRotation() * Quaternion::AngleAxis(angle, axis));
                 })
+        // Turns the object by `angle` degrees about the world axis through `point`.
+        .Method("RotateAround", [](T& t, Vector3 point, Vector3 axis, float angle) {
+            Quaternion q = Quaternion::AngleAxis(angle, axis);
+            t.SetPosition(point + q * (t.GetPosition() - point));
+            t.SetRotation(q * t.GetRotation());
+        })
         .Method("LookAt", [](T& t, Vector3 target) {
             Vector3 d = target - t.GetPosition();
             if (d.SqrMagnitude() > 0) t.SetRotation(Quaternion::LookRotation(d));

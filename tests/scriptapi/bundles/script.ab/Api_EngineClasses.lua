@@ -94,6 +94,9 @@ checks.Transform = function()
     Go().transform:SetParent(t)
     t:DetachChildren()
     api.Eq(t.childCount, 0)
+    t:RotateAround(Vector3.zero, Vector3.up, 90)
+    api.Near(t.position.z, -1)
+    api.Near(t.forward.x, 1)
 end
 checks.RectTransform = function()
     local go = Ui()
@@ -112,6 +115,10 @@ checks.Texture2D = function()
     local t = Texture2D(2, 2)
     t:SetPixel(1, 1, Color.red)
     api.Eq(t:GetPixel(1, 1), Color.red)
+    local pixels = t:GetPixels32()
+    api.Eq(#pixels, 4)
+    api.Eq(t:SetPixels32({Color32(1, 2, 3, 4)}), false, "a wrong count changes nothing")
+    api.Eq(t:SetPixels32(pixels), true)
 end
 checks.RenderTexture = function() api.Eq(RenderTexture(8, 8).width, 8) end
 checks.Camera = function()
@@ -171,7 +178,12 @@ checks.Material = function()
     local m = hero.transform:Find("Body"):GetComponent(Renderer).material
     api.True(m:HasProperty("_Color"), "the toon material has _Color")
 end
-checks.Sprite = function() api.Eq(Asset("widget_sword_icon", Sprite).texture.width > 0, true) end
+checks.Sprite = function()
+    local texture = Asset("widget_sword_icon", Sprite).texture
+    local whole = api.Live(Sprite.Create(texture, Rect(0, 0, texture.width, texture.height)), "a sprite over the texture")
+    api.Eq(whole.rect.width, texture.width)
+    api.Eq(Sprite.Create(texture, Rect(0, 0, texture.width + 1, 1)), nil, "a rectangle outside the texture")
+end
 checks.TextAsset = function() api.Eq(type(Asset("hello", TextAsset).text), "string") end
 checks.Font = function()
     local f = Asset("txjzht", Font)
