@@ -334,6 +334,14 @@ checks.LayerMask = function() api.Eq(LayerMask.NameToLayer("UI"), 5) end
 
 -- the UI toolkit
 local function Pointer() return PointerEventData(EventSystem.current) end
+-- A UI component's field written and read back.
+local function RoundTrip(class, field, value)
+    return function()
+        local c = Ui():AddComponent(class)
+        c[field] = value
+        api.Eq(c[field], value, field)
+    end
+end
 checks.UIEvent = function()
     local b = Ui():AddComponent(Button)
     local n = 0
@@ -417,11 +425,7 @@ checks.Canvas = function()
     api.Eq(canvas.renderMode, RenderMode.WorldSpace)
     api.Fails(function() canvas.renderMode = 3 end, "RenderMode")
 end
-checks.CanvasGroup = function()
-    local g = Ui():AddComponent(CanvasGroup)
-    g.alpha = 0.5
-    api.Eq(g.alpha, 0.5)
-end
+checks.CanvasGroup = RoundTrip(CanvasGroup, "alpha", 0.5)
 checks.CanvasScaler = function()
     local s = Ui():AddComponent(CanvasScaler)
     s.uiScaleMode = CanvasScaler.ScaleMode.ScaleWithScreenSize
@@ -434,22 +438,10 @@ checks.GraphicRaycaster = function()
     local r = go:AddComponent(GraphicRaycaster)
     api.Eq(r.canvas, go:GetComponent(Canvas))
 end
-checks.Graphic = function()
-    local g = Ui():AddComponent(Image)
-    g.color = Color.green
-    api.Eq(g.color, Color.green)
-end
+checks.Graphic = RoundTrip(Image, "color", Color.green)
 checks.MaskableGraphic = function() api.Eq(type(Ui():AddComponent(RawImage).onCullStateChanged.AddListener), "function") end
-checks.Image = function()
-    local i = Ui():AddComponent(Image)
-    i.fillAmount = 0.25
-    api.Eq(i.fillAmount, 0.25)
-end
-checks.RawImage = function()
-    local r = Ui():AddComponent(RawImage)
-    r.uvRect = Rect(0, 0, 0.5, 0.5)
-    api.Eq(r.uvRect.width, 0.5)
-end
+checks.Image = RoundTrip(Image, "fillAmount", 0.25)
+checks.RawImage = RoundTrip(RawImage, "uvRect", Rect(0, 0, 0.5, 0.5))
 checks.Text = function()
     local t = Ui():AddComponent(Text)
     t.text = "hello"
@@ -486,11 +478,7 @@ checks.Scrollbar = function()
     s:SetValueWithoutNotify(0.25)
     api.Eq(s.value, 0.25)
 end
-checks.ScrollRect = function()
-    local s = Ui():AddComponent(ScrollRect)
-    s.horizontal = false
-    api.Eq(s.horizontal, false)
-end
+checks.ScrollRect = RoundTrip(ScrollRect, "horizontal", false)
 checks.ScrollPositionController = function()
     local s = Ui():AddComponent(ScrollPositionController)
     s.dataCount = 5
@@ -538,24 +526,12 @@ checks.RectOffset = function()
     g.padding = p
     api.Eq(g.padding, p)
 end
-checks.LayoutGroup = function()
-    local g = Ui():AddComponent(HorizontalLayoutGroup)
-    g.childAlignment = TextAnchor.MiddleCenter
-    api.Eq(g.childAlignment, TextAnchor.MiddleCenter)
-end
-checks.HorizontalOrVerticalLayoutGroup = function()
-    local g = Ui():AddComponent(VerticalLayoutGroup)
-    g.spacing = 4
-    api.Eq(g.spacing, 4)
-end
+checks.LayoutGroup = RoundTrip(HorizontalLayoutGroup, "childAlignment", TextAnchor.MiddleCenter)
+checks.HorizontalOrVerticalLayoutGroup = RoundTrip(VerticalLayoutGroup, "spacing", 4)
 checks.HorizontalLayoutGroup = function() api.Eq(Ui():AddComponent(HorizontalLayoutGroup).reverseArrangement, false) end
 checks.VerticalLayoutGroup = function() api.Eq(Ui():AddComponent(VerticalLayoutGroup).childControlWidth, true) end
 checks.LayoutRebuilder = function() LayoutRebuilder.ForceRebuildLayoutImmediate(Ui():GetComponent(RectTransform)) end
-checks.GridLayoutGroup = function()
-    local g = Ui():AddComponent(GridLayoutGroup)
-    g.cellSize = Vector2(10, 20)
-    api.Eq(g.cellSize, Vector2(10, 20))
-end
+checks.GridLayoutGroup = RoundTrip(GridLayoutGroup, "cellSize", Vector2(10, 20))
 checks.ContentSizeFitter = function()
     local f = Ui():AddComponent(ContentSizeFitter)
     f:SetLayoutHorizontal()
