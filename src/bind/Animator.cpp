@@ -2,6 +2,7 @@
 
 #include "bind/BindSupport.h"
 #include "bind/Bindings.h"
+#include "bind/ScriptAnimationEvent.h"
 
 namespace host::bind {
 namespace {
@@ -51,10 +52,15 @@ void Animator(lua_State* L) {
         .Property("speed", &A::speed, &A::speed)
         .Property("applyRootMotion", &A::applyRootMotion, &A::applyRootMotion)
         .Property("keepAnimatorStateOnDisable", &A::keepAnimatorStateOnDisable, &A::keepAnimatorStateOnDisable)
-        .Property("cullingMode", [](const A& a) { return static_cast<int>(a.cullingMode); }, [](A& a, int m) {
-            if (m < 0 || m > 2) throw std::invalid_argument("not an AnimatorCullingMode value");
-            a.cullingMode = static_cast<engine::AnimatorCullingMode>(m);
-        })
+        .Property("cullingMode", [](const A& a) { return static_cast<int>(a.cullingMode); },
+                  [](A& a, int m) { a.cullingMode = ToEnum<engine::AnimatorCullingMode>(m, 2, "AnimatorCullingMode"); })
+        .Property("runtimeAnimatorController", [](const A& a) { return a.controller.get(); },
+                  [](A& a, std::shared_ptr<engine::AnimatorController> c) { a.controller = std::move(c); })
+        .ReadOnly("layerCount", &A::GetLayerCount)
+        .ReadOnly("currentClip", [](const A& a) { return a.GetCurrentClip().get(); })
+        .ReadOnly("stateTime", [](const A& a) { return static_cast<float>(a.GetStateTime()); })
+        .Method("AddClipEvent", [](A& a, const std::string& clip, const ScriptAnimationEvent& e) { a.AddClipEvent(clip, e.event); })
+        .Method("ClearClipEvents", &A::ClearClipEvents)
         // Evaluates now by that many seconds (0: the pose where the state stands).
         .Method("Update", [](A& a, float dt) { a.Update(dt); })
         .Method("HasState", &A::HasState)

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/net/Reachability.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
@@ -23,8 +24,11 @@ int RuntimePlatform() {
 }  // namespace
 
 void Application(lua_State* L) {
-    script::LuaRuntime::From(L).Classes().RegisterEnum(
-        "RuntimePlatform", {{"IPhonePlayer", 8}, {"Android", 11}, {"LinuxPlayer", 13}});
+    auto& classes = script::LuaRuntime::From(L).Classes();
+    classes.RegisterEnum("RuntimePlatform", {{"IPhonePlayer", 8}, {"Android", 11}, {"LinuxPlayer", 13}});
+    classes.RegisterEnum("NetworkReachability", {{"NotReachable", 0},
+                                                 {"ReachableViaCarrierDataNetwork", 1},
+                                                 {"ReachableViaLocalAreaNetwork", 2}});
     script::ClassBuilder<StaticClass<ApplicationTag>>(L, "Application")
         .Static("Quit", [] {
             engine::Engine* e = engine::Engine::Current();
@@ -38,6 +42,7 @@ void Application(lua_State* L) {
         .StaticReadOnly("persistentDataPath", [] { return engine::Paths::persistentDataPath(); })
         .StaticReadOnly("streamingAssetsPath", [] { return engine::Paths::packageDataPath(); })
         .StaticReadOnly("version", [] { return ResMgr::appVer(); })
+        .StaticReadOnly("internetReachability", [] { return static_cast<int>(engine::Reachability::Get()); })
         .StaticReadOnly("isFocused", [] {
             engine::Engine* e = engine::Engine::Current();
             return e && e->HasFocus();

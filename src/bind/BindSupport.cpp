@@ -8,9 +8,12 @@
 namespace script::detail {
 
 const ClassInfo* Conv<host::ClassArg>::Find(lua_State* L, int i) {
-    if (lua_type(L, i) != LUA_TTABLE || !lua_getmetatable(L, i)) return nullptr;
-    StackGuard guard(L);
+    if (lua_type(L, i) != LUA_TTABLE) return nullptr;
     i = lua_absindex(L, i);
+    // The guard comes first: it also pops the metatable, which would otherwise stay on the
+    // stack and be read as the next (optional) argument.
+    StackGuard guard(L);
+    if (!lua_getmetatable(L, i)) return nullptr;
     // Class tables keep their ClassInfo as the second upvalue of their __index.
     lua_getfield(L, -1, "__index");
     if (lua_type(L, -1) != LUA_TFUNCTION || !lua_getupvalue(L, -1, 2) || lua_type(L, -1) != LUA_TLIGHTUSERDATA)
@@ -47,6 +50,24 @@ std::vector<engine::Component*> FindComponents(const std::vector<engine::GameObj
         for (engine::Component* c : go->Components())
             if (IsInstanceOf(*c, cls)) out.push_back(c);
     return out;
+}
+
+std::vector<engine::Component*> FindComponentsInChildren(const engine::GameObject& go, const ClassArg& cls,
+                                                         bool includeInactive) {
+    if (!includeInactive && !go.IsActiveInHierarchy()) return {};
+    return FindComponents(go.CollectHierarchy(includeInactive), cls);
+}
+
+engine::Component* FindComponentInChildren(const engine::GameObject& go, const ClassArg& cls, bool includeInactive) {
+    auto all = FindComponentsInChildren(go, cls, includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+engine::Component* FindComponentInParent(const engine::GameObject& go, const ClassArg& cls) {
+    for (const engine::Transform* t = go.GetTransform(); t; t = t->GetParent())
+        if (t->GetGameObject()->IsActiveInHierarchy())
+            if (engine::Component* c = FindComponent(*t->GetGameObject(), cls)) return c;
+    return nullptr;
 }
 
 namespace {

@@ -8,11 +8,14 @@
 //   A std::shared_ptr<T> parameter does this by itself, and first takes the share that the
 //   script's handle holds when the object reached scripts with a shared owner.
 // - StaticClass<Tag>: a class without instances, for script classes that only have statics.
+// - ToEnum<E>: an enumeration value from the integer a script passed, range-checked.
+// - EventHandler: a component's event handler as a script method taking event data.
 // - UIEvent<A...>: the script object for a component's one-argument event (AddListener,
 //   RemoveListener, RemoveAllListeners, Invoke), and ScriptEvent() to hand one out. Event data
 //   arguments reach scripts as copies (ScriptEventData.h).
 // Threading: main thread, like all bindings.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,9 +37,33 @@ struct ClassArg {
 bool IsInstanceOf(const engine::Component& c, const ClassArg& cls);
 engine::Component* FindComponent(const engine::GameObject& go, const ClassArg& cls);
 std::vector<engine::Component*> FindComponents(const std::vector<engine::GameObject*>& objects, const ClassArg& cls);
+// The lookups GameObject and Component share: the object and its children (inactive ones too
+// with includeInactive; nothing from an inactive object otherwise), and the object and its
+// active parents, nearest first.
+engine::Component* FindComponentInChildren(const engine::GameObject& go, const ClassArg& cls, bool includeInactive);
+std::vector<engine::Component*> FindComponentsInChildren(const engine::GameObject& go, const ClassArg& cls,
+                                                         bool includeInactive);
+engine::Component* FindComponentInParent(const engine::GameObject& go, const ClassArg& cls);
 
 template <class Tag>
 struct StaticClass final : engine::Object {};
+
+// A component's event handler taking event data by reference (OnPointerDown(PointerEventData&)),
+// callable from scripts with the data given: c:OnPointerDown(PointerEventData(EventSystem.current)).
+template <class T, class D>
+auto EventHandler(void (T::*handler)(D&)) {
+    return [handler](T& target, D* data) {
+        if (!data) throw std::invalid_argument("the handler needs event data");
+        (target.*handler)(*data);
+    };
+}
+
+// An enumeration value that scripts pass as its integer, checked against 0..max.
+template <class E>
+E ToEnum(int value, int max, const char* enumName) {
+    if (value < 0 || value > max) throw std::invalid_argument(std::string("not a ") + enumName + " value");
+    return static_cast<E>(value);
+}
 
 // go:AddComponent(Class) makes components through the engine's type registry; a component
 // class bound here can also be made when its type is not registered there (yet).

@@ -15,6 +15,11 @@ void Ray(lua_State* L);
 void Plane(lua_State* L);
 void Random(lua_State* L);
 void Mathf(lua_State* L);
+void Vector4(lua_State* L);
+void Matrix4x4(lua_State* L);  // after Vector4
+void Bounds(lua_State* L);
+void Color32(lua_State* L);
+void Keyframe(lua_State* L);
 // Engine: objects.
 void Object(lua_State* L);
 void Component(lua_State* L);
@@ -24,25 +29,43 @@ void GameObject(lua_State* L);
 void Scene(lua_State* L);
 void SceneManager(lua_State* L);
 void Camera(lua_State* L);
+void Light(lua_State* L);
 void Texture(lua_State* L);  // before Texture2D and RenderTexture
 void RenderTexture(lua_State* L);
 void Renderer(lua_State* L);  // after MaterialPropertyBlock
 void MaterialPropertyBlock(lua_State* L);
 void LineRenderer(lua_State* L);  // also TrailRenderer
+void ParticleSystem(lua_State* L);
+void ParticleSystemRenderer(lua_State* L);
 void Shader(lua_State* L);
 void Material(lua_State* L);
 void Texture2D(lua_State* L);
 void Sprite(lua_State* L);
 void TextAsset(lua_State* L);
-void AssetBundle(lua_State* L);  // also AsyncOperation
+void AssetBundle(lua_State* L);  // also AsyncOperation and AssetBundleRequest
+void ShaderVariantCollection(lua_State* L);
+void AnimationCurveAsset(lua_State* L);  // after AnimationCurve
 void AudioClip(lua_State* L);
 void AudioSource(lua_State* L);
+void AudioListener(lua_State* L);
+void AnimationCurve(lua_State* L);  // after Keyframe
+void AnimationEvent(lua_State* L);
+void AnimationClip(lua_State* L);
+void AnimatorController(lua_State* L);
 void Animator(lua_State* L);
+void Font(lua_State* L);
+void Collider(lua_State* L);  // before the colliders and Physics
+void BoxCollider(lua_State* L);
+void SphereCollider(lua_State* L);
+void PlaneCollider(lua_State* L);
+void PolygonCollider2D(lua_State* L);
 void Physics(lua_State* L);
 void WWWForm(lua_State* L);
+void WebRequest(lua_State* L);  // after AsyncOperation and WWWForm
 // Engine: static services.
 void Time(lua_State* L);
 void Application(lua_State* L);
+void SystemInfo(lua_State* L);
 void Screen(lua_State* L);
 void Input(lua_State* L);
 void PlayerPrefs(lua_State* L);
@@ -55,13 +78,17 @@ void UIBehaviour(lua_State* L);
 void EventSystem(lua_State* L);
 void BaseEventData(lua_State* L);
 void PointerEventData(lua_State* L);
+void RaycastResult(lua_State* L);
+void GraphicRaycaster(lua_State* L);
 void EventTrigger(lua_State* L);
 void Canvas(lua_State* L);
 void CanvasGroup(lua_State* L);
+void CanvasScaler(lua_State* L);
 void Graphic(lua_State* L);
 void Image(lua_State* L);
 void RawImage(lua_State* L);
 void Text(lua_State* L);
+void ColorBlock(lua_State* L);  // before Selectable
 void Selectable(lua_State* L);
 void Button(lua_State* L);
 void Toggle(lua_State* L);
@@ -69,14 +96,17 @@ void ToggleGroup(lua_State* L);
 void Slider(lua_State* L);
 void Scrollbar(lua_State* L);
 void ScrollRect(lua_State* L);
+void ScrollPositionController(lua_State* L);
 void RectMask2D(lua_State* L);
 void InputField(lua_State* L);
 void Dropdown(lua_State* L);
 void LayoutElement(lua_State* L);
+void RectOffset(lua_State* L);  // before LayoutGroup
 void LayoutGroup(lua_State* L);
 void GridLayoutGroup(lua_State* L);
 void ContentSizeFitter(lua_State* L);
 void RectTransformUtility(lua_State* L);
+void LayoutUtility(lua_State* L);
 
 // The game's own classes.
 void GameFrame(lua_State* L);

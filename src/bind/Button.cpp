@@ -9,7 +9,9 @@ void Button(lua_State* L) {
     using B = engine::Button;
     script::ClassBuilder<B, engine::Selectable>(L, "Button")
         .ReadOnly("onClick", [](B& b) { return ScriptEvent(b, b.onClick); })
-        .Method("Press", &B::Press);
+        .Method("Press", &B::Press)
+        .Method("OnPointerClick", EventHandler(&B::OnPointerClick))
+        .Method("OnSubmit", EventHandler(&B::OnSubmit));
     Addable<engine::Button>();
 }
 

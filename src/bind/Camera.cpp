@@ -32,6 +32,11 @@ void Camera(lua_State* L) {
         .Property("aspect", &C::GetAspect, &C::SetAspect)
         .ReadOnly("pixelWidth", &C::GetPixelWidth)
         .ReadOnly("pixelHeight", &C::GetPixelHeight)
+        .ReadOnly("pixelRect", &C::GetPixelRect)
+        .ReadOnly("worldToCameraMatrix", &C::GetWorldToCameraMatrix)
+        .ReadOnly("cameraToWorldMatrix", &C::GetCameraToWorldMatrix)
+        .ReadOnly("projectionMatrix", &C::GetProjectionMatrix)
+        .Method("DrawsLayer", &C::DrawsLayer)
         .Method("WorldToScreenPoint", &C::WorldToScreenPoint)
         .Method("WorldToViewportPoint", &C::WorldToViewportPoint)
         .Method("ScreenToWorldPoint", &C::ScreenToWorldPoint)
@@ -42,7 +47,8 @@ void Camera(lua_State* L) {
         .Method("ViewportPointToRay", &C::ViewportPointToRay)
         .Method("Render", &C::Render)
         .StaticReadOnly("main", [] { return C::GetMain(); })
-        .Static("GetAllCameras", [] { return C::AllCameras(); });
+        .Static("GetAllCameras", [] { return C::AllCameras(); })
+        .StaticReadOnly("allCamerasCount", [] { return static_cast<int>(C::AllCameras().size()); });
     Addable<engine::Camera>();
 }
 

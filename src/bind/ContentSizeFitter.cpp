@@ -13,6 +13,8 @@ void ContentSizeFitter(lua_State* L) {
         .Method("SetLayoutHorizontal", &C::SetLayoutHorizontal)
         .Method("SetLayoutVertical", &C::SetLayoutVertical);
     Addable<engine::ContentSizeFitter>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("ContentSizeFitter.FitMode", {{"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2}});
 }
 
 }  // namespace host::bind

@@ -20,7 +20,9 @@ void Dropdown(lua_State* L) {
         .Method("RefreshShownValue", &D::RefreshShownValue)
         .Method("SetValueWithoutNotify", &D::SetValueWithoutNotify)
         .Method("Show", &D::Show)
-        .Method("Hide", &D::Hide);
+        .Method("Hide", &D::Hide)
+        .ReadOnly("isExpanded", &D::IsExpanded)
+        .Method("OnPointerClick", EventHandler(&D::OnPointerClick));
     Addable<engine::Dropdown>();
 }
 

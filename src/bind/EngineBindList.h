@@ -1,9 +1,10 @@
 #pragma once
 // EngineBindList: the registration list of the engine's classes, value types, enumerations
-// and static services that game scripts use (objects and components, transforms, the value
-// types, time, application, screen, input, preferences, log, scenes, cameras, renderers,
-// materials, textures, sprites, audio, animator, physics, web forms). Bases come before the
-// classes derived from them. Threading: main thread.
+// and static services that game scripts use (the value types and curves; objects and
+// components, transforms, scenes; cameras, lights, renderers, particle systems, materials,
+// textures, sprites, fonts; bundles; audio; animation; physics; web requests and forms; time,
+// application and system information, screen, input, preferences, log). Bases come before
+// the classes derived from them. Threading: main thread.
 #include "script/lua/Registration.h"
 
 namespace host {

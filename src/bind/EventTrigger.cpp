@@ -30,7 +30,31 @@ void EventTrigger(lua_State* L) {
                     return true;
             return false;
         })
-        .Method("ClearTriggers", [](E& e) { e.triggers.clear(); });
+        .Method("ClearTriggers", [](E& e) { e.triggers.clear(); })
+        // The event of the first entry for that type (nil when there is none): its listeners
+        // receive copies of the event data, like AddTrigger's callbacks.
+        .Method("GetTriggerEvent", [](E& e, int type) -> std::unique_ptr<UIEvent<engine::BaseEventData*>> {
+            for (auto& entry : e.triggers)
+                if (static_cast<int>(entry.eventID) == type) return ScriptEvent(e, entry.callback);
+            return nullptr;
+        })
+        // The handlers the event system calls, for scripts that drive a trigger themselves.
+        .Method("OnPointerEnter", EventHandler(&E::OnPointerEnter))
+        .Method("OnPointerExit", EventHandler(&E::OnPointerExit))
+        .Method("OnPointerDown", EventHandler(&E::OnPointerDown))
+        .Method("OnPointerUp", EventHandler(&E::OnPointerUp))
+        .Method("OnPointerClick", EventHandler(&E::OnPointerClick))
+        .Method("OnInitializePotentialDrag", EventHandler(&E::OnInitializePotentialDrag))
+        .Method("OnBeginDrag", EventHandler(&E::OnBeginDrag))
+        .Method("OnDrag", EventHandler(&E::OnDrag))
+        .Method("OnEndDrag", EventHandler(&E::OnEndDrag))
+        .Method("OnDrop", EventHandler(&E::OnDrop))
+        .Method("OnScroll", EventHandler(&E::OnScroll))
+        .Method("OnUpdateSelected", EventHandler(&E::OnUpdateSelected))
+        .Method("OnSelect", EventHandler(&E::OnSelect))
+        .Method("OnDeselect", EventHandler(&E::OnDeselect))
+        .Method("OnSubmit", EventHandler(&E::OnSubmit))
+        .Method("OnCancel", EventHandler(&E::OnCancel));
     Addable<engine::EventTrigger>();
 }
 

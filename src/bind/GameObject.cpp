@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Destroy.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/template/TypeRegistry.h"
 #include "bind/BindSupport.h"
@@ -27,12 +29,36 @@ engine::Component* AddByClass(GO& go, const ClassArg& cls) {
     return c;
 }
 
+// GameObject(name, Class...): an object with those components; RectTransform among them
+// gives it a rectangle transform (what UI objects have) instead of a plain one.
+GO* CreateWith(const std::string& name, const std::vector<const ClassArg*>& classes) {
+    const int rect = script::detail::TypeIdOf<engine::RectTransform>();
+    const int plain = script::detail::TypeIdOf<engine::Transform>();
+    bool withRect = false;
+    for (const ClassArg* c : classes) withRect = withRect || c->cls->typeId == rect;
+    GO* go = GO::Create(name, withRect);
+    try {
+        for (const ClassArg* c : classes)
+            if (c->cls->typeId != rect && c->cls->typeId != plain) AddByClass(*go, *c);
+    } catch (...) {
+        engine::Destroy(go);  // no half-made object stays behind
+        throw;
+    }
+    return go;
+}
+
 }  // namespace
 
 void GameObject(lua_State* L) {
     script::ClassBuilder<GO, engine::Object>(L, "GameObject")
         .Constructor([] { return GO::Create("New Game Object"); },
-                     [](const std::string& name) { return GO::Create(name); })
+                     [](const std::string& name) { return GO::Create(name); },
+                     [](const std::string& name, ClassArg a, std::optional<ClassArg> b, std::optional<ClassArg> c) {
+                         std::vector<const ClassArg*> all{&a};
+                         if (b) all.push_back(&*b);
+                         if (c) all.push_back(&*c);
+                         return CreateWith(name, all);
+                     })
         .Property("name", &GO::name, &GO::name)
         .ReadOnly("activeSelf", &GO::IsActiveSelf)
         .ReadOnly("activeInHierarchy", &GO::IsActiveInHierarchy)
@@ -46,30 +72,14 @@ void GameObject(lua_State* L) {
             return FindComponents({const_cast<GO*>(&go)}, cls);
         })
         .Method("GetComponentInChildren",
-                [](const GO& go, ClassArg cls) {
-                    auto all = FindComponents(go.CollectHierarchy(false), cls);
-                    return all.empty() || !go.IsActiveInHierarchy() ? nullptr : all.front();
-                },
-                [](const GO& go, ClassArg cls, bool includeInactive) {
-                    if (!includeInactive && !go.IsActiveInHierarchy()) return static_cast<engine::Component*>(nullptr);
-                    auto all = FindComponents(go.CollectHierarchy(includeInactive), cls);
-                    return all.empty() ? nullptr : all.front();
+                [](const GO& go, ClassArg cls, std::optional<bool> inactive) {
+                    return FindComponentInChildren(go, cls, inactive.value_or(false));
                 })
         .Method("GetComponentsInChildren",
-                [](const GO& go, ClassArg cls) {
-                    if (!go.IsActiveInHierarchy()) return std::vector<engine::Component*>{};
-                    return FindComponents(go.CollectHierarchy(false), cls);
-                },
-                [](const GO& go, ClassArg cls, bool includeInactive) {
-                    if (!includeInactive && !go.IsActiveInHierarchy()) return std::vector<engine::Component*>{};
-                    return FindComponents(go.CollectHierarchy(includeInactive), cls);
+                [](const GO& go, ClassArg cls, std::optional<bool> inactive) {
+                    return FindComponentsInChildren(go, cls, inactive.value_or(false));
                 })
-        .Method("GetComponentInParent", [](const GO& go, ClassArg cls) -> engine::Component* {
-            for (const engine::Transform* t = go.GetTransform(); t; t = t->GetParent())
-                if (t->GetGameObject()->IsActiveInHierarchy())
-                    if (engine::Component* c = FindComponent(*t->GetGameObject(), cls)) return c;
-            return nullptr;
-        })
+        .Method("GetComponentInParent", [](const GO& go, ClassArg cls) { return FindComponentInParent(go, cls); })
         .Method("SendMessage", [](GO& go, const std::string& method) {
             go.SendMessage(method, {}, engine::SendMessageOptions::DontRequireReceiver);
         })

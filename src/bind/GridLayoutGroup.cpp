@@ -15,6 +15,10 @@ void GridLayoutGroup(lua_State* L) {
         .Property("constraint", &G::GetConstraint, &G::SetConstraint)
         .Property("constraintCount", &G::GetConstraintCount, &G::SetConstraintCount);
     Addable<engine::GridLayoutGroup>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("GridLayoutGroup.Corner", {{"UpperLeft", 0}, {"UpperRight", 1}, {"LowerLeft", 2}, {"LowerRight", 3}});
+    enums.RegisterEnum("GridLayoutGroup.Axis", {{"Horizontal", 0}, {"Vertical", 1}});
+    enums.RegisterEnum("GridLayoutGroup.Constraint", {{"Flexible", 0}, {"FixedColumnCount", 1}, {"FixedRowCount", 2}});
 }
 
 }  // namespace host::bind

@@ -48,6 +48,13 @@ void Input(lua_State* L) {
         .Static("GetMouseButtonUp", [](int b) { return I::GetMouseButtonUp(b); })
         .Static("GetTouch", [](int i) { return I::GetTouch(i); })
         .StaticReadOnly("touchCount", [] { return I::TouchCount(); })
+        .StaticReadOnly("touches", [] {
+            std::vector<Touch> out;
+            for (int i = 0, n = I::TouchCount(); i < n; ++i) out.push_back(I::GetTouch(i));
+            return out;
+        })
+        .StaticReadOnly("touchSupported", [] { return true; })
+        .StaticReadOnly("mouseScrollDelta", [] { return I::MouseScrollDelta(); })
         .StaticReadOnly("anyKey", [] { return I::AnyKey(); })
         .StaticReadOnly("anyKeyDown", [] { return I::AnyKeyDown(); })
         .StaticReadOnly("mousePosition", [] {

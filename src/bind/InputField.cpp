@@ -22,8 +22,22 @@ void InputField(lua_State* L) {
         .ReadOnly("onSubmit", [](I& i) { return ScriptEvent(i, i.onSubmit); })
         .Method("SetTextWithoutNotify", &I::SetTextWithoutNotify)
         .Method("ActivateInputField", &I::ActivateInputField)
-        .Method("DeactivateInputField", &I::DeactivateInputField);
+        .Method("DeactivateInputField", &I::DeactivateInputField)
+        // Typing while focused, as the keyboard does.
+        .Method("TypeText", [](I& i, const std::string& typed) { i.TypeText(typed); })
+        .Method("Backspace", &I::Backspace)
+        .Method("OnSelect", EventHandler(&I::OnSelect))
+        .Method("OnDeselect", EventHandler(&I::OnDeselect))
+        .Method("OnPointerClick", EventHandler(&I::OnPointerClick))
+        .Method("OnUpdateSelected", EventHandler(&I::OnUpdateSelected))
+        .Method("OnSubmit", EventHandler(&I::OnSubmit));
     Addable<engine::InputField>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("InputField.ContentType",
+                       {{"Standard", 0}, {"Autocorrected", 1}, {"IntegerNumber", 2}, {"DecimalNumber", 3},
+                        {"Alphanumeric", 4}, {"Name", 5}, {"EmailAddress", 6}, {"Password", 7}, {"Pin", 8},
+                        {"Custom", 9}});
+    enums.RegisterEnum("InputField.LineType", {{"SingleLine", 0}, {"MultiLineSubmit", 1}, {"MultiLineNewline", 2}});
 }
 
 }  // namespace host::bind

@@ -6,6 +6,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "bind/BindSupport.h"
 #include "bind/Bindings.h"
+#include "bind/ScriptValueTypes.h"
 
 namespace host::bind {
 
@@ -15,6 +16,7 @@ void LayoutGroup(lua_State* L) {
     using H = engine::HorizontalOrVerticalLayoutGroup;
     script::ClassBuilder<G, engine::UIBehaviour>(L, "LayoutGroup")
         .Property("childAlignment", &G::GetChildAlignment, &G::SetChildAlignment)
+        .Property("padding", &G::GetPadding, &G::SetPadding)
         .ReadOnly("preferredWidth", [](const G& g) { return g.PreferredWidth(); })
         .ReadOnly("preferredHeight", [](const G& g) { return g.PreferredHeight(); })
         .Method("SetDirty", &G::SetDirty);

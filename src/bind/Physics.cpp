@@ -1,61 +1,63 @@
 #include "engine/world/physics/Physics.h"
 
-#include "engine/world/physics/Collider.h"
-#include "engine/world/physics/RaycastHit.h"
 #include "bind/BindSupport.h"
 #include "bind/Bindings.h"
+#include "bind/ScriptRaycastHit.h"
 
 namespace host::bind {
 namespace {
 
-// A hit as scripts keep it: the collider as a handle, so a hit held past its collider's life
-// reads nil instead of touching freed memory.
-struct Hit {
-    engine::Vector3 point;
-    engine::Vector3 normal;
-    float distance = 0;
-    engine::ObjectRef<engine::Collider> collider;
-};
-
-Hit ToHit(const engine::RaycastHit& h) { return {h.point, h.normal, h.distance, h.collider}; }
-
-}  // namespace
-}  // namespace host::bind
-
-namespace script {
-GH_SCRIPT_VALUE_TYPE(host::bind::Hit);
+engine::QueryTriggerInteraction Triggers(std::optional<int> t) {
+    return ToEnum<engine::QueryTriggerInteraction>(t.value_or(0), 2, "QueryTriggerInteraction");
 }
 
-namespace host::bind {
+}  // namespace
 
-// Physics.Raycast returns the hit flag and the hit: local ok, hit = Physics.Raycast(o, d, ...).
+// Physics.Raycast returns the hit flag and the hit: local ok, hit = Physics.Raycast(o, d, ...),
+// or from a ray: Physics.Raycast(ray, dist, mask). Distance, layer mask and trigger handling
+// (QueryTriggerInteraction) are optional.
 void Physics(lua_State* L) {
     using P = engine::Physics;
     using engine::RaycastHit;
+    using engine::Ray;
     using engine::Vector3;
-    script::ClassBuilder<engine::Collider, engine::Component>(L, "Collider");
-    script::ClassBuilder<Hit>(L, "RaycastHit")
-        .ReadOnly("point", &Hit::point)
-        .ReadOnly("normal", &Hit::normal)
-        .ReadOnly("distance", &Hit::distance)
-        .ReadOnly("collider", &Hit::collider)
-        .ReadOnly("transform", [](const Hit& h) { return h.collider.Get() ? h.collider.Get()->GetTransform() : nullptr; })
-        .ReadOnly("gameObject", [](const Hit& h) { return h.collider.Get() ? h.collider.Get()->GetGameObject() : nullptr; });
-    auto cast = [](Vector3 o, Vector3 d, float dist, int mask) {
+    using Dist = std::optional<float>;
+    using Mask = std::optional<int>;
+    using Trig = std::optional<int>;
+    script::LuaRuntime::From(L).Classes().RegisterEnum("QueryTriggerInteraction",
+                                                       {{"UseGlobal", 0}, {"Ignore", 1}, {"Collide", 2}});
+    script::ClassBuilder<ScriptRaycastHit>(L, "RaycastHit")
+        .ReadOnly("point", &ScriptRaycastHit::point)
+        .ReadOnly("normal", &ScriptRaycastHit::normal)
+        .ReadOnly("distance", &ScriptRaycastHit::distance)
+        .ReadOnly("collider", &ScriptRaycastHit::collider)
+        .ReadOnly("transform", [](const ScriptRaycastHit& h) {
+            return h.collider.Get() ? h.collider.Get()->GetTransform() : nullptr;
+        })
+        .ReadOnly("gameObject", [](const ScriptRaycastHit& h) {
+            return h.collider.Get() ? h.collider.Get()->GetGameObject() : nullptr;
+        });
+    auto cast = [](const Ray& r, Dist dist, Mask mask, Trig t) {
         RaycastHit hit;
-        bool ok = P::Raycast(o, d, hit, dist, mask);
-        return std::make_tuple(ok, ToHit(hit));
+        bool ok = P::Raycast(r, hit, dist.value_or(P::kInfinity), mask.value_or(P::kDefaultRaycastLayers), Triggers(t));
+        return std::make_tuple(ok, ScriptRaycastHit::From(hit));
+    };
+    auto all = [](const Ray& r, Dist dist, Mask mask, Trig t) {
+        std::vector<ScriptRaycastHit> out;
+        for (const RaycastHit& h :
+             P::RaycastAll(r, dist.value_or(P::kInfinity), mask.value_or(P::kDefaultRaycastLayers), Triggers(t)))
+            out.push_back(ScriptRaycastHit::From(h));
+        return out;
     };
     script::ClassBuilder<StaticClass<P>>(L, "Physics")
-        .Static("Raycast", [cast](Vector3 o, Vector3 d) { return cast(o, d, P::kInfinity, P::kDefaultRaycastLayers); },
-                [cast](Vector3 o, Vector3 d, float dist) { return cast(o, d, dist, P::kDefaultRaycastLayers); },
-                [cast](Vector3 o, Vector3 d, float dist, int mask) { return cast(o, d, dist, mask); })
-        .Static("RaycastAll", [](Vector3 o, Vector3 d, std::optional<float> dist, std::optional<int> mask) {
-            std::vector<Hit> out;
-            for (const RaycastHit& h : P::RaycastAll(o, d, dist.value_or(P::kInfinity), mask.value_or(P::kDefaultRaycastLayers)))
-                out.push_back(ToHit(h));
-            return out;
-        });
+        .Static("Raycast", [cast](Vector3 o, Vector3 d, Dist dist, Mask m, Trig t) { return cast(Ray(o, d), dist, m, t); },
+                [cast](const Ray& r, Dist dist, Mask m, Trig t) { return cast(r, dist, m, t); })
+        .Static("RaycastAll", [all](Vector3 o, Vector3 d, Dist dist, Mask m, Trig t) { return all(Ray(o, d), dist, m, t); },
+                [all](const Ray& r, Dist dist, Mask m, Trig t) { return all(r, dist, m, t); })
+        .StaticProperty("queriesHitTriggers", [] { return P::queriesHitTriggers; }, [](bool v) { P::queriesHitTriggers = v; })
+        .StaticReadOnly("IgnoreRaycastLayer", [] { return P::kIgnoreRaycastLayer; })
+        .StaticReadOnly("DefaultRaycastLayers", [] { return P::kDefaultRaycastLayers; })
+        .StaticReadOnly("AllLayers", [] { return P::kAllLayers; });
 }
 
 }  // namespace host::bind

@@ -2,6 +2,7 @@
 #include "bind/BindSupport.h"
 #include "bind/Bindings.h"
 #include "bind/ScriptEventData.h"
+#include "bind/ScriptRaycastResult.h"
 
 namespace host::bind {
 
@@ -27,6 +28,8 @@ void PointerEventData(lua_State* L) {
         .ReadOnly("rawPointerPress", [](const P& p) { return p.Pointer().rawPointerPress.Get(); })
         .ReadOnly("lastPress", [](const P& p) { return p.Pointer().lastPress.Get(); })
         .ReadOnly("pointerDrag", [](const P& p) { return p.Pointer().pointerDrag.Get(); })
+        .ReadOnly("pointerCurrentRaycast", [](const P& p) { return ScriptRaycastResult::From(p.Pointer().pointerCurrentRaycast); })
+        .ReadOnly("pointerPressRaycast", [](const P& p) { return ScriptRaycastResult::From(p.Pointer().pointerPressRaycast); })
         .Method("IsPointerMoving", [](const P& p) { return p.Pointer().IsPointerMoving(); })
         .Method("IsScrolling", [](const P& p) { return p.Pointer().IsScrolling(); });
     script::ClassRegistry& reg = script::LuaRuntime::From(L).Classes();

@@ -21,6 +21,12 @@ void RectTransform(lua_State* L) {
             if (axis != 0 && axis != 1) throw std::invalid_argument("axis must be 0 (horizontal) or 1 (vertical)");
             r.SetSizeWithCurrentAnchors(static_cast<engine::RectAxis>(axis), size);
         })
+        .Property("anchoredPosition3D", &R::GetAnchoredPosition3D, &R::SetAnchoredPosition3D)
+        .Method("GetLocalCorners", [](const R& r) {
+            engine::Vector3 c[4];
+            r.GetLocalCorners(c);
+            return std::vector<engine::Vector3>(c, c + 4);
+        })
         .Method("GetWorldCorners", [](const R& r) {
             engine::Vector3 c[4];
             r.GetWorldCorners(c);

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "bind/BindSupport.h"
 #include "bind/Bindings.h"
+#include "bind/ScriptAsyncOperation.h"
 
 namespace host::bind {
 namespace {
@@ -13,18 +14,22 @@ engine::LoadSceneMode Mode(int m) {
     return static_cast<engine::LoadSceneMode>(m);
 }
 
+std::unique_ptr<ScriptAsyncOperation> Operation(engine::AsyncOperationPtr op) {
+    return op ? std::make_unique<ScriptAsyncOperation>(std::move(op)) : nullptr;
+}
+
 }  // namespace
 
 // Scene loads requested by scripts complete through the engine; scripts learn of them through
-// SceneHelper.del.
+// SceneHelper.del, or poll (or wait on) the AsyncOperation LoadSceneAsync returns.
 void SceneManager(lua_State* L) {
     using M = engine::SceneManager;
     script::LuaRuntime::From(L).Classes().RegisterEnum("LoadSceneMode", {{"Single", 0}, {"Additive", 1}});
     script::ClassBuilder<StaticClass<M>>(L, "SceneManager")
         .Static("LoadScene", [](const std::string& n) { return M::LoadScene(n); },
                 [](const std::string& n, int mode) { return M::LoadScene(n, Mode(mode)); })
-        .Static("LoadSceneAsync", [](const std::string& n) { static_cast<void>(M::LoadSceneAsync(n)); },
-                [](const std::string& n, int mode) { static_cast<void>(M::LoadSceneAsync(n, Mode(mode))); })
+        .Static("LoadSceneAsync", [](const std::string& n) { return Operation(M::LoadSceneAsync(n)); },
+                [](const std::string& n, int mode) { return Operation(M::LoadSceneAsync(n, Mode(mode))); })
         .Static("UnloadScene", [](engine::Scene* s) { return M::UnloadScene(s); })
         .Static("GetActiveScene", [] { return M::GetActiveScene(); })
         .Static("SetActiveScene", [](engine::Scene& s) { return M::SetActiveScene(&s); })

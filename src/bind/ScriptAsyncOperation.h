@@ -1,8 +1,9 @@
 #pragma once
-// ScriptAsyncOperation: an engine asynchronous operation (a scene load) as scripts see it
-// ("AsyncOperation": isDone, progress). Engine operations are shared values, not objects, so
-// this wraps one; it is owned by the script that got it (deleted when collected). Main thread
-// only.
+// ScriptAsyncOperation: an engine asynchronous operation (a scene load, a web request, an
+// asset load) as scripts see it ("AsyncOperation": isDone, progress). Engine operations are
+// shared values, not objects, so this wraps one; it is owned by the script that got it
+// (deleted when collected). An asset load's result is read through ScriptAssetRequest
+// ("AssetBundleRequest", derived from it). Main thread only.
 #include <memory>
 
 #include "engine/core/AsyncOperation.h"
@@ -10,11 +11,17 @@
 
 namespace host {
 
-class ScriptAsyncOperation final : public engine::Object {
+class ScriptAsyncOperation : public engine::Object {
 public:
     explicit ScriptAsyncOperation(engine::AsyncOperationPtr operation) : op(std::move(operation)) {}
     const char* TypeName() const override { return "AsyncOperation"; }
     engine::AsyncOperationPtr op;
+};
+
+class ScriptAssetRequest final : public ScriptAsyncOperation {
+public:
+    using ScriptAsyncOperation::ScriptAsyncOperation;
+    const char* TypeName() const override { return "AssetBundleRequest"; }
 };
 
 }  // namespace host

@@ -27,9 +27,17 @@ void ScrollRect(lua_State* L) {
                   &S::SetHorizontalNormalizedPosition)
         .Property("verticalNormalizedPosition", &S::GetVerticalNormalizedPosition, &S::SetVerticalNormalizedPosition)
         .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
-        .Method("StopMovement", &S::StopMovement);
+        .Method("StopMovement", &S::StopMovement)
+        .ReadOnly("isDragging", &S::IsDragging)
+        .Method("OnInitializePotentialDrag", EventHandler(&S::OnInitializePotentialDrag))
+        .Method("OnBeginDrag", EventHandler(&S::OnBeginDrag))
+        .Method("OnDrag", EventHandler(&S::OnDrag))
+        .Method("OnEndDrag", EventHandler(&S::OnEndDrag))
+        .Method("OnScroll", EventHandler(&S::OnScroll));
     reg.RegisterEnum("ScrollRect.MovementType", {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
     Addable<engine::ScrollRect>();
+    reg.RegisterEnum("ScrollRect.ScrollbarVisibility",
+                     {{"Permanent", 0}, {"AutoHide", 1}, {"AutoHideAndExpandViewport", 2}});
 }
 
 }  // namespace host::bind

@@ -15,8 +15,13 @@ void Slider(lua_State* L) {
         .Property("wholeNumbers", &S::GetWholeNumbers, &S::SetWholeNumbers)
         .Property("direction", [](const S& s) { return s.direction; }, &S::SetDirection)
         .ReadOnly("onValueChanged", [](S& s) { return ScriptEvent(s, s.onValueChanged); })
-        .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify);
+        .Method("SetValueWithoutNotify", &S::SetValueWithoutNotify)
+        .Method("OnPointerDown", EventHandler(&S::OnPointerDown))
+        .Method("OnDrag", EventHandler(&S::OnDrag))
+        .Method("OnInitializePotentialDrag", EventHandler(&S::OnInitializePotentialDrag));
     Addable<engine::Slider>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("Slider.Direction", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
 }
 
 }  // namespace host::bind

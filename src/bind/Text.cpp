@@ -12,6 +12,7 @@ void Text(lua_State* L) {
                        {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
     script::ClassBuilder<T, engine::MaskableGraphic>(L, "Text")
         .Property("text", &T::GetTextValue, &T::SetText)
+        .Property("font", [](const T& t) { return t.font.get(); }, [](T& t, std::shared_ptr<engine::Font> f) { t.SetFont(std::move(f)); })
         .Property("fontSize", &T::GetFontSize, &T::SetFontSize)
         .Property("alignment", &T::GetAlignment, &T::SetAlignment)
         .Property("lineSpacing", &T::GetLineSpacing, &T::SetLineSpacing)
@@ -23,6 +24,10 @@ void Text(lua_State* L) {
         .ReadOnly("preferredWidth", &T::PreferredWidth)
         .ReadOnly("preferredHeight", &T::PreferredHeight);
     Addable<engine::Text>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("FontStyle", {{"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldAndItalic", 3}});
+    enums.RegisterEnum("HorizontalWrapMode", {{"Wrap", 0}, {"Overflow", 1}});
+    enums.RegisterEnum("VerticalWrapMode", {{"Truncate", 0}, {"Overflow", 1}});
 }
 
 }  // namespace host::bind

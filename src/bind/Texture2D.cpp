@@ -11,6 +11,10 @@ void Texture2D(lua_State* L) {
         .Constructor([](int w, int h) { return std::make_unique<T>(w, h); })
         .Method("GetPixel", &T::GetPixel)
         .Method("SetPixel", &T::SetPixel)
+        .Method("SetPixel32", &T::SetPixel32)
+        .Method("GetPixels32", [](const T& t) { return t.GetPixels32(); })
+        // Width x height colours in the order GetPixels32 gives; false (nothing set) for any other count.
+        .Method("SetPixels32", [](T& t, std::vector<engine::Color32> p) { return t.SetPixels32(p); })
         .Method("Apply", &T::Apply)
         .Method("Resize", [](T& t, int w, int h) { t.Reinitialize(w, h, t.Format()); })
         .Method("LoadImage", [](T& t, const std::string& bytes) {

@@ -14,8 +14,12 @@ void Toggle(lua_State* L) {
         .Property("graphic", [](const T& t) { return t.graphic.Get(); }, [](T& t, engine::Graphic* g) { t.graphic = g; })
         .ReadOnly("onValueChanged", [](T& t) { return ScriptEvent(t, t.onValueChanged); })
         .Method("SetIsOnWithoutNotify", &T::SetIsOnWithoutNotify)
-        .Method("Press", &T::Press);
+        .Method("Press", &T::Press)
+        .Method("OnPointerClick", EventHandler(&T::OnPointerClick))
+        .Method("OnSubmit", EventHandler(&T::OnSubmit));
     Addable<engine::Toggle>();
+    auto& enums = script::LuaRuntime::From(L).Classes();
+    enums.RegisterEnum("Toggle.ToggleTransition", {{"None", 0}, {"Fade", 1}});
 }
 
 }  // namespace host::bind

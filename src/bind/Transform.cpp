@@ -24,6 +24,11 @@ void Transform(lua_State* L) {
         .ReadOnly("forward", &T::Forward)
         .ReadOnly("up", &T::Up)
         .ReadOnly("right", &T::Right)
+        .ReadOnly("localToWorldMatrix", &T::GetLocalToWorldMatrix)
+        .ReadOnly("worldToLocalMatrix", &T::GetWorldToLocalMatrix)
+        .Method("DetachChildren", [](T& t) {
+            while (t.GetChildCount() > 0) t.GetChild(t.GetChildCount() - 1)->SetParent(nullptr);
+        })
         .Method("GetChild", &T::GetChild)
         .Method("Find", [](const T& t, const std::string& path) { return t.Find(path); })
         .Method("SetParent", [](T& t, T* p) { t.SetParent(p); }, [](T& t, T* p, bool stays) { t.SetParent(p, stays); })
@@ -44,7 +49,16 @@ void Transform(lua_State* L) {
         .Method("Rotate", [](T& t, Vector3 euler) { t.SetLocalRotation(t.GetLocalRotation() * Quaternion::Euler(euler)); },
                 [](T& t, float x, float y, float z) {
                     t.SetLocalRotation(t.GetLocalRotation() * Quaternion::Euler(x, y, z));
+                },
+                [](T& t, Vector3 axis, float angle) {
+                    t.SetLocalRotation(t.GetLocalRotation() * Quaternion::AngleAxis(angle, axis));
                 })
+        // Turns the object by `angle` degrees about the world axis through `point`.
+        .Method("RotateAround", [](T& t, Vector3 point, Vector3 axis, float angle) {
+            Quaternion q = Quaternion::AngleAxis(angle, axis);
+            t.SetPosition(point + q * (t.GetPosition() - point));
+            t.SetRotation(q * t.GetRotation());
+        })
         .Method("LookAt", [](T& t, Vector3 target) {
             Vector3 d = target - t.GetPosition();
             if (d.SqrMagnitude() > 0) t.SetRotation(Quaternion::LookRotation(d));

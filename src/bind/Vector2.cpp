@@ -1,14 +1,15 @@
 #include <fmt/format.h>
 
 #include "bind/Bindings.h"
+#include "bind/VectorOperators.h"
 #include "script/lua/ClassBuilder.h"
 
 namespace host::bind {
 
 void Vector2(lua_State* L) {
     using V = engine::Vector2;
-    script::ClassBuilder<V>(L, "Vector2")
-        .Constructor([] { return V(); }, [](float x, float y) { return V(x, y); })
+    script::ClassBuilder<V> b(L, "Vector2");
+    b.Constructor([] { return V(); }, [](float x, float y) { return V(x, y); })
         .Property("x", &V::x, &V::x)
         .Property("y", &V::y, &V::y)
         .ReadOnly("magnitude", &V::Magnitude)
@@ -29,14 +30,8 @@ void Vector2(lua_State* L) {
         .StaticReadOnly("up", &V::up)
         .StaticReadOnly("down", &V::down)
         .StaticReadOnly("left", &V::left)
-        .StaticReadOnly("right", &V::right)
-        .Meta("__add", [](const V& a, const V& b) { return a + b; })
-        .Meta("__sub", [](const V& a, const V& b) { return a - b; })
-        .Meta("__mul", [](const V& a, float s) { return a * s; }, [](float s, const V& a) { return s * a; })
-        .Meta("__div", [](const V& a, float s) { return a / s; })
-        .Meta("__unm", [](const V& a) { return -a; })
-        .Equality()
-        .ToString([](const V& v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); });
+        .StaticReadOnly("right", &V::right);
+    VectorOperators(b).ToString([](const V& v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); });
 }
 
 }  // namespace host::bind

@@ -88,9 +88,24 @@ protected:
         if (!c) return {};
         Surface own = All(*c);
         if (c->base) {
+            // A member the class copied from its base; one it registers again (an override,
+            // like EventTriggerListener's handlers over EventTrigger's) is its own.
+            auto inherited = [&](int ref, int baseRef, const std::string& n) {
+                lua_State* s = L();
+                lua_rawgeti(s, LUA_REGISTRYINDEX, ref);
+                lua_getfield(s, -1, n.c_str());
+                lua_rawgeti(s, LUA_REGISTRYINDEX, baseRef);
+                lua_getfield(s, -1, n.c_str());
+                bool same = lua_rawequal(s, -1, -3) != 0;
+                lua_pop(s, 4);
+                return same;
+            };
             Surface base = All(*c->base);
-            for (const std::string& n : base.statics) own.statics.erase(n);
-            for (const std::string& n : base.instance) own.instance.erase(n);
+            for (const std::string& n : base.statics)
+                if (inherited(c->classTableRef, c->base->classTableRef, n) || inherited(c->staticsRef, c->base->staticsRef, n))
+                    own.statics.erase(n);
+            for (const std::string& n : base.instance)
+                if (inherited(c->membersRef, c->base->membersRef, n)) own.instance.erase(n);
         }
         return own;
     }
@@ -103,7 +118,7 @@ protected:
                 for _, t in ipairs({...}) do for n in pairs(t) do out[#out + 1] = n end end
                 return table.concat(out, ' ')
             end
-            return def.class .. '|' .. names(def.statics or {}, def.staticFields or {}) .. '|' ..
+            return (def.class or def.label) .. '|' .. names(def.statics or {}, def.staticFields or {}) .. '|' ..
                    names(def.methods or {}, def.fields or {})
         end)())").AsString();
         std::size_t a = text.find('|'), b = text.find('|', a + 1);

@@ -2,13 +2,10 @@
 -- server answers; the package's test runs a listening socket at the port in "ScriptApiPort".
 local api = require("ScriptApi")
 local target = {}
-local called
 
 local function Connection()
     if not target.cs then
-        ClientSocket.Connect("127.0.0.1", PlayerPrefs.GetInt("ScriptApiPort", 9), target, function(...)
-            called = select("#", ...)
-        end)
+        ClientSocket.Connect("127.0.0.1", PlayerPrefs.GetInt("ScriptApiPort", 9), target, function() end)
     end
     return target.cs
 end
@@ -43,9 +40,20 @@ return {
         end},
     },
     checks = {
+        -- A connection of its own: the members above close theirs at once, and whether a
+        -- connection closed that early still calls back depends on where in the frame it closed.
         ["calls back once"] = function()
-            Connection()
-            api.WaitUntil(function() return called ~= nil end, 10, "the connect callback")
+            local own = {onrecv = function() end, onclose = function() end}
+            local calls, got = 0, nil
+            ClientSocket.Connect("127.0.0.1", PlayerPrefs.GetInt("ScriptApiPort", 9), own, function(t)
+                calls = calls + 1
+                got = t
+            end)
+            api.WaitUntil(function() return calls > 0 end, 10, "the connect callback")
+            api.Wait(0.5)
+            api.Eq(calls, 1, "callbacks")
+            api.Eq(got, own, "the table it connected")
+            own.cs:Close()
         end,
     },
 }

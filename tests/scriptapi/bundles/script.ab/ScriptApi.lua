@@ -2,7 +2,9 @@
 --
 -- One file per class, Api_<Class>.lua, listed in ScriptApiSuites. A file returns every member
 -- scripts may reach on its class, each with a call:
---   class         the script-visible name ("ResMgr", "LuaBehaviour.LuaUIControls")
+--   class         the script-visible name ("ResMgr", "LuaBehaviour.LuaUIControls"); or
+--   label         instead of a class, for a file of checks that spans classes (its checks
+--                 then get the global table)
 --   instance      function(C) -> an object of the class, for the instance members
 --   statics       name -> function(C): calls the static member on the class table C
 --   methods       name -> function(o): calls the instance member on the object o
@@ -140,6 +142,10 @@ local function RunSide(prefix, holder, calls, fields, last, kind)
 end
 
 local function RunSuite(def)
+    if not def.class then
+        for _, label in ipairs(Sorted(def.checks)) do Run(def.label .. " " .. label, def.checks[label], _G) end
+        return
+    end
     local className = def.class
     local C = _G
     for part in className:gmatch("[^.]+") do C = C and C[part] end

@@ -34,5 +34,7 @@ return {
     "Api_UpDownEventTrigger",
     "Api_MyFancyScrollView",
     "Api_Teach",
+    "Api_EngineClasses",
+    "Api_Families",
     "Api_ResMgr",  -- last: its scene loads replace the boot scene
 }
