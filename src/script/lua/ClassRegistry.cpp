@@ -218,8 +218,14 @@ ClassRegistry::ClassRegistry(lua_State* L) : _L(L) {
 ClassRegistry::~ClassRegistry() = default;
 
 const detail::ClassInfo* ClassRegistry::FindByName(std::string_view name) const {
-    for (const auto& c : _classes)
-        if (c->name == name) return c.get();
+    auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+const detail::EnumInfo* ClassRegistry::FindEnum(int typeId) const {
+    if (typeId <= 0) return nullptr;
+    for (const auto& e : _enums)
+        if (e.typeId == typeId) return &e;
     return nullptr;
 }
 
@@ -309,6 +315,7 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
 
     if (_byTypeId.size() <= static_cast<std::size_t>(typeId)) _byTypeId.resize(typeId + 1, nullptr);
     _byTypeId[typeId] = info.get();
+    _byName.emplace(info->name, info.get());
     _classes.push_back(std::move(info));
     return *_classes.back();
 }
@@ -339,13 +346,15 @@ void ClassRegistry::Publish(const std::string& name) {
     lua_pop(L, 1);
 }
 
-void ClassRegistry::RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values) {
+void ClassRegistry::RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values,
+                                 int typeId) {
     lua_createtable(_L, 0, static_cast<int>(values.size()));
     for (const auto& [key, value] : values) {
         lua_pushinteger(_L, static_cast<lua_Integer>(value));
         lua_setfield(_L, -2, key.c_str());
     }
     Publish(name);
+    _enums.push_back({name, values, typeId});
 }
 
 void ClassRegistry::PushObject(lua_State* L, engine::Object* o, const detail::ClassInfo* fallback, bool owned) {
