@@ -2,10 +2,11 @@
 JOBS   ?= $(shell nproc)
 DEMO   := build/demo
 # The demo's scripts quit on their own; the limit only guards against a stuck run. The input
-# script drives the lobby's widget tour (carousel, drag and drop, tutorial), which DemoTour=1
-# makes the lobby wait for.
+# script first drags the ranking screen's lists (the lobby keeps that screen for
+# RankingDemoSeconds), then drives the widget tour (carousel, drag and drop, tutorial), which
+# DemoTour=1 makes the lobby wait for.
 DEMO_ARGS ?= --seconds 60 --channel examples/demo/channel-sim.json --voice-bots 2 \
-             --input examples/demo/input.json --pref DemoTour=1
+             --input examples/demo/input.json --pref RankingDemoSeconds=13 --pref DemoTour=1
 # make fuzz: every fuzz target for FUZZ_SECONDS, FUZZ_JOBS of them at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4

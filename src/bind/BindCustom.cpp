@@ -4,9 +4,7 @@
 
 namespace host {
 
-// One slot per class, in the order scripts rely on. Slots without a function belong to classes
-// that other parts of the host have not built yet; fill them in as those classes land:
-//   13 Vantlist, 14 VantlistHorizontal, 15 VantlistVertical.
+// One slot per class, in the order scripts rely on.
 std::vector<BindCustom::Entry> BindCustom::Entries() {
     return {
         {"AnimEvent", &bind::AnimEvent},
@@ -21,9 +19,9 @@ std::vector<BindCustom::Entry> BindCustom::Entries() {
         {"HpSplitLine", &bind::HpSplitLine},
         {"HttpHelper", &bind::HttpHelper},
         {"LocalData", &bind::LocalData},
-        {"Vantlist", {}},
-        {"VantlistHorizontal", {}},
-        {"VantlistVertical", {}},
+        {"Vantlist", &bind::Vantlist},
+        {"VantlistHorizontal", &bind::VantlistHorizontal},
+        {"VantlistVertical", &bind::VantlistVertical},
         {"LuaBehaviour", &bind::LuaBehaviour},
         {"LuaBehaviour.LuaUIControls", &bind::LuaUIControls},
         {"LuaMgr", &bind::LuaMgr},

@@ -69,6 +69,7 @@ void ToggleGroup(lua_State* L);
 void Slider(lua_State* L);
 void Scrollbar(lua_State* L);
 void ScrollRect(lua_State* L);
+void RectMask2D(lua_State* L);
 void InputField(lua_State* L);
 void Dropdown(lua_State* L);
 void LayoutElement(lua_State* L);
@@ -110,5 +111,9 @@ void EventTriggerListener(lua_State* L);
 void MyFancyScrollView(lua_State* L);
 void Teach(lua_State* L);
 void UpDownEventTrigger(lua_State* L);
+// The recycling list.
+void Vantlist(lua_State* L);
+void VantlistHorizontal(lua_State* L);
+void VantlistVertical(lua_State* L);
 
 }  // namespace host::bind

@@ -9,6 +9,7 @@
 #include "res/ResTypes.h"
 #include "script/ScriptTypes.h"
 #include "update/UpdateTypes.h"
+#include "view/list/ListTypes.h"
 #include "view/PresentationTypes.h"
 #include "view/teach/TeachTypes.h"
 #include "view/widget/WidgetTypes.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
     engine::RegisterWorldTypes();
     RegisterResTypes();
     RegisterScriptTypes();
+    RegisterListTypes();
     RegisterNetTypes();
     RegisterUpdateTypes();
     RegisterPresentationTypes();

@@ -31,7 +31,7 @@ constexpr Slot kSlots[] = {
     {"AnimEvent", true}, {"ButtonSound", true}, {"CameraPlaneView", true}, {"ChangeColor", true},
     {"ClientSocket", true}, {"DebugInfo", true}, {"EventTriggerListener", true}, {"MyFancyScrollView", true},
     {"GameFrame", true}, {"HpSplitLine", true}, {"HttpHelper", true}, {"LocalData", true},
-    {"Vantlist", false}, {"VantlistHorizontal", false}, {"VantlistVertical", false}, {"LuaBehaviour", true},
+    {"Vantlist", true}, {"VantlistHorizontal", true}, {"VantlistVertical", true}, {"LuaBehaviour", true},
     {"LuaBehaviour.LuaUIControls", true}, {"LuaMgr", true}, {"LuaProfiler", true}, {"EffectPool", true},
     {"ResMgr", true}, {"RibbonEffect", true}, {"SceneHelper", true}, {"SoundPool", true},
     {"Teach", true}, {"ThirdChannel", true}, {"TimeEvent", true}, {"UIImage3D", true},

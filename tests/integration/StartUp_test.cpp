@@ -230,6 +230,9 @@ TEST_F(StartUp, TheDemosContentGivesTheSharePictureAndHidesIdleEffects) {
     EXPECT_EQ(out.find("Layer -1"), std::string::npos) << out;
     // The share camera of the package's template renders into its render texture asset.
     EXPECT_NE(out.find("channel: share camera renders into 640x360"), std::string::npos) << out;
+    // The ranking screen's lists filled their first cells from their scripts.
+    EXPECT_NE(out.find("ranking: entries 1..11 of 10000 shown, 11 live cells"), std::string::npos) << out;
+    EXPECT_NE(out.find("items: entries 1..18 of 60 shown, 18 live cells"), std::string::npos) << out;
     EXPECT_EQ(out.find("_ShareImage NameCanvas"), std::string::npos) << out;
     ASSERT_TRUE(tmp.Exists("data/share.png")) << out;
     EXPECT_EQ(DecodeQr(tmp.Path("data/share.png")), kShareUrl);

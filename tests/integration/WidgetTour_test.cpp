@@ -39,7 +39,7 @@ TEST(WidgetTour, TheInputScriptPlaysTheTourTheSameWayTwice) {
     auto run = [&](const std::string& data, std::string& out) {
         HostProcess host({"--package", tmp.Path("package"), "--data", tmp.Path(data), "--virtual-time", "--seconds",
                           "120", "--channel", kDemo + "/channel-sim.json", "--input", kDemo + "/input.json", "--pref",
-                          "DemoTour=1"});
+                          "RankingDemoSeconds=13", "--pref", "DemoTour=1"});
         const int code = host.Wait();
         out = host.Output();
         return code;
@@ -65,6 +65,13 @@ TEST(WidgetTour, TheInputScriptPlaysTheTourTheSameWayTwice) {
     EXPECT_EQ(TourLines(first), expected) << first;
     EXPECT_EQ(TourLines(second), TourLines(first));
     EXPECT_NE(first.find("lenth++54"), std::string::npos) << "the typewriter's own log line";
+    // Before the tour, the same script scrolls the ranking list to its end and back, and the
+    // grid to its last items, while the lists keep only the cells they show.
+    for (const char* line : {"ranking: entries 9990..10000 of 10000 shown, 11 live cells",
+                             "ranking: entries 1..11 of 10000 shown, 11 live cells",
+                             "items: entries 40..60 of 60 shown"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+    EXPECT_LT(first.find("ranking: entries 9990..10000"), first.find("WIDGETS carousel holds"));
 }
 
 }  // namespace

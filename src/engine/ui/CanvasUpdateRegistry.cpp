@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace engine {
 namespace {
@@ -156,10 +157,22 @@ void CanvasUpdateRegistry::_FrameHook() {
         Guarded([&] { more = g->AdvanceCrossFade(Time::unscaledDeltaTime, Time::deltaTime); });
         if (more) AddUnique(r.tweens, g);
     }
+    _RunTickers();
+    PerformUpdate();
+}
+
+void CanvasUpdateRegistry::_RunTickers() {
+    Registry& r = R();
     std::vector<TickerEntry> tickers = r.tickers;
     for (const auto& t : tickers)
         if (t.tick && t.owner.Get()) Guarded(t.tick);
     std::erase_if(r.tickers, [](const TickerEntry& t) { return !t.tick || !t.owner.Get(); });
+}
+
+void CanvasUpdateRegistry::ForceUpdate() {
+    if (R().performing) return;
+    EnsureHooked();
+    _RunTickers();
     PerformUpdate();
 }
 
@@ -196,6 +209,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
             if (e.owner.Get()) Guarded([&] { e.element->LayoutComplete(); });
     }
     r.rebuildingLayout = false;
+    Guarded([] { RectMask2D::PerformClipping(); });
 
     r.rebuildingGraphics = true;
     std::vector<ObjectRef<Graphic>> graphics;

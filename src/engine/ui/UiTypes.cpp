@@ -16,6 +16,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollPositionController.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
@@ -97,6 +98,7 @@ void UiTypes::Register() {
         .Property("color", &Graphic::GetColor, &Graphic::SetColor)
         .Field("raycastTarget", &Graphic::raycastTarget)
         .Field("material", &Graphic::_material);
+    TypeRegistry::Register<RectMask2D>("RectMask2D");
     TypeRegistry::Register<MaskableGraphic>("MaskableGraphic").Base<Graphic>().Field("maskable", &MaskableGraphic::maskable);
     TypeRegistry::Register<Image>("Image")
         .Base<MaskableGraphic>()
