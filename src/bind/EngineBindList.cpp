@@ -10,7 +10,7 @@ script::Registration::BindList EngineBindList::GetBindList() {
     // derived from it, each after its base.
     return {
         &bind::Vector2, &script::RegisterVector3, &bind::Quaternion, &bind::Color, &bind::Rect, &bind::Ray,
-        &bind::Plane, &bind::Mathf, &bind::Random, &bind::Object, &bind::Component, &bind::Transform,
+        &bind::Plane, &bind::Mathf, &bind::Random, &bind::Object, &bind::Component, &bind::Coroutine, &bind::Transform,
         &bind::RectTransform, &bind::GameObject, &bind::Scene, &bind::SceneManager, &bind::Texture,
         &bind::RenderTexture, &bind::Camera, &bind::MaterialPropertyBlock, &bind::Renderer, &bind::LineRenderer,
         &bind::Shader, &bind::Material, &bind::Texture2D, &bind::Sprite, &bind::TextAsset, &bind::AssetBundle,

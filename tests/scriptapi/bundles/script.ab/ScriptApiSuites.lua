@@ -34,5 +34,6 @@ return {
     "Api_UpDownEventTrigger",
     "Api_MyFancyScrollView",
     "Api_Teach",
+    "Api_Coroutine",  -- its scene load keeps only objects kept across loads
     "Api_ResMgr",  -- last: its scene loads replace the boot scene
 }
