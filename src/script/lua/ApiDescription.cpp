@@ -227,8 +227,11 @@ std::string ApiDescription::LuaLs() {
             for (int i = 0; i < p.count; ++i) {
                 bool rest = p.items[i]->kind == TypeKind::Rest;
                 std::string name = rest ? "..." : ParamName(m, i);
-                out << "---@param " << name << (p.items[i]->kind == TypeKind::Optional ? "? " : " ")
-                    << TypeName(p.items[i]) << "\n";
+                // A nil-able parameter may be left out: "name? T".
+                const TypeDesc* t = p.items[i];
+                bool optional = t->kind == TypeKind::Optional && t->element;
+                out << "---@param " << name << (optional ? "? " : " ") << TypeName(optional ? t->element : t)
+                    << "\n";
                 params << (i ? ", " : "") << name;
             }
             if (first.result && first.result->kind == TypeKind::Tuple) {

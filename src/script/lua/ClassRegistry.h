@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -94,6 +95,12 @@ public:
     // type id of the C++ enum it stands for (0: none), lets parameters of that type name it.
     void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values,
                       int typeId = 0);
+    // The same for the C++ enumeration E: parameters and results of type E are described by it.
+    template <class E>
+        requires std::is_enum_v<E>
+    void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values) {
+        RegisterEnum(name, values, detail::TypeIdOf<E>());
+    }
 
     // Keeps a binding object alive for the life of the runtime.
     template <class B, class... A>
