@@ -254,13 +254,22 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
     if (info->ancestry.size() <= word) info->ancestry.resize(word + 1, 0);
     info->ancestry[word] |= std::uint64_t{1} << (typeId & 63);
 
+    // The tables start at the size of what the bases put in them, so copying those in does
+    // not grow them step by step.
+    int memberSlots = 0, staticSlots = 0, classSlots = 0;
+    for (const ClassInfo* k = base; k; k = k->base)
+        for (const detail::MemberInfo& m : k->members) {
+            if (m.kind == detail::MemberKind::Method || m.kind == detail::MemberKind::Property) ++memberSlots;
+            else if (m.kind == detail::MemberKind::StaticProperty) ++staticSlots;
+            else if (m.kind == detail::MemberKind::Static) ++classSlots;
+        }
     lua_State* L = _L;
     int top = lua_gettop(L);
-    lua_newtable(L);  // members
+    lua_createtable(L, 0, memberSlots);  // members
     int members = lua_gettop(L);
-    lua_newtable(L);  // statics
+    lua_createtable(L, 0, staticSlots);  // statics
     int statics = lua_gettop(L);
-    lua_newtable(L);  // class table
+    lua_createtable(L, 0, classSlots);  // class table
     int classTable = lua_gettop(L);
     if (base) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, base->membersRef);
@@ -273,7 +282,7 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
     }
 
     // Instance metatable.
-    lua_newtable(L);
+    lua_createtable(L, 0, 6);
     int meta = lua_gettop(L);
     bool object = kind == detail::ClassKind::Object;
     lua_pushvalue(L, members);
@@ -292,7 +301,7 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
     lua_setfield(L, meta, "__metatable");  // scripts cannot swap or reuse it
 
     // Class table metatable.
-    lua_newtable(L);
+    lua_createtable(L, 0, 3);
     int classMeta = lua_gettop(L);
     lua_pushvalue(L, statics);
     lua_pushlightuserdata(L, info.get());
