@@ -79,25 +79,18 @@ std::string ParamName(const MemberInfo& m, int i) {
     return "p" + std::to_string(i + 1);
 }
 
-// Every member a class's objects answer to, the class's own last: later names replace.
-std::vector<const MemberInfo*> InstanceMembers(const ClassInfo& c) {
+// The members of c and its bases on one side (instance or static), a class's own last: later
+// names replace earlier ones, as in the Lua tables.
+std::vector<const MemberInfo*> MembersOn(const ClassInfo& c, bool statics) {
     std::vector<const ClassInfo*> chain;
     for (const ClassInfo* k = &c; k; k = k->base) chain.push_back(k);
     std::map<std::string, const MemberInfo*> byName;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const MemberInfo& m : (*it)->members)
-            if (m.kind == MemberKind::Method || m.kind == MemberKind::Property) byName[m.name] = &m;
-    std::vector<const MemberInfo*> out;
-    for (const auto& [name, m] : byName) out.push_back(m);
-    return out;
-}
-std::vector<const MemberInfo*> StaticMembers(const ClassInfo& c) {
-    std::vector<const ClassInfo*> chain;
-    for (const ClassInfo* k = &c; k; k = k->base) chain.push_back(k);
-    std::map<std::string, const MemberInfo*> byName;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const MemberInfo& m : (*it)->members)
-            if (m.kind == MemberKind::Static || m.kind == MemberKind::StaticProperty) byName[m.name] = &m;
+        for (const MemberInfo& m : (*it)->members) {
+            bool isStatic = m.kind == MemberKind::Static || m.kind == MemberKind::StaticProperty;
+            bool isInstance = m.kind == MemberKind::Method || m.kind == MemberKind::Property;
+            if (statics ? isStatic : isInstance) byName[m.name] = &m;
+        }
     std::vector<const MemberInfo*> out;
     for (const auto& [name, m] : byName) out.push_back(m);
     return out;
@@ -346,7 +339,7 @@ std::string ApiDescription::LuacheckStd() {
     // A class's objects: their members, read-only where the property is.
     auto objectNode = [&](const ClassInfo& c, StdNode& n) {
         n.otherFields = false;
-        for (const MemberInfo* m : InstanceMembers(c)) {
+        for (const MemberInfo* m : MembersOn(c, false)) {
             StdNode& f = n.fields[m->name];
             f.readOnly = m->kind == MemberKind::Method || !m->writable;
             f.otherFields = m->kind == MemberKind::Property;  // its value's own members are not typed here
@@ -360,7 +353,7 @@ std::string ApiDescription::LuacheckStd() {
     for (const auto& cptr : _classes.Classes()) {
         const ClassInfo& c = *cptr;
         StdNode& n = nodeFor(c.name);
-        for (const MemberInfo* m : StaticMembers(c)) {
+        for (const MemberInfo* m : MembersOn(c, true)) {
             StdNode& f = n.fields[m->name];
             if (m->kind == MemberKind::Static) continue;
             f.readOnly = !m->writable;
