@@ -1,5 +1,6 @@
 // The binding layer against hand-written lua_CFunctions doing the same work with the same
-// checks (self type, object still alive, argument count and types), in the same Lua state.
+// checks (self type, object still alive, argument count and types), in the same Lua state;
+// and registering the whole script surface against making its tables with plain C API calls.
 // Prints the ratios (binding time / hand-written time) and the heap figures at the end.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,9 @@
 #include "script/ScriptRef.h"
 #include "script/lua/ClassBuilder.h"
 #include "script/lua/LuaRuntime.h"
+#include "script/lua/Registration.h"
+#include "bind/HostBindings.h"
+#include "script/lua/ClassRegistry.h"
 
 namespace {
 
@@ -307,6 +311,118 @@ long PushHeldObjectBytes() {
     return static_cast<long>(std::lround((static_cast<double>(after) - static_cast<double>(before)) / kPushes));
 }
 
+// ---- registering the whole surface ----
+
+// What registration leaves in a Lua state, table by table: the keys holding functions and
+// the keys holding other values. The baseline builds the same tables with plain C API calls.
+struct TableShape {
+    std::vector<std::string> functions, values;
+};
+struct ClassShape {
+    std::string name;
+    TableShape tables[5];  // members, statics, class table, metatable, class table's metatable
+};
+struct Surface {
+    std::vector<ClassShape> classes;
+    std::vector<TableShape> enums;
+};
+
+TableShape ShapeOf(lua_State* L, int index) {
+    TableShape shape;
+    index = lua_absindex(L, index);
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) != LUA_TTABLE)
+            (lua_type(L, -1) == LUA_TFUNCTION ? shape.functions : shape.values).push_back(lua_tostring(L, -2));
+        lua_pop(L, 1);
+    }
+    return shape;
+}
+
+const Surface& TheSurface() {
+    static const Surface surface = [] {
+        Surface s;
+        script::LuaRuntime rt;
+        script::Registration(rt, host::HostBindings::Lists()).RunAll();
+        lua_State* L = rt.State();
+        for (const auto& c : rt.Classes().Classes()) {
+            ClassShape shape;
+            shape.name = c->name;
+            int refs[] = {c->membersRef, c->staticsRef, c->classTableRef, c->metatableRef};
+            for (int i = 0; i < 4; ++i) {
+                lua_rawgeti(L, LUA_REGISTRYINDEX, refs[i]);
+                shape.tables[i] = ShapeOf(L, -1);
+                if (i == 2) {
+                    lua_getmetatable(L, -1);
+                    shape.tables[4] = ShapeOf(L, -1);
+                    lua_pop(L, 1);
+                }
+                lua_pop(L, 1);
+            }
+            s.classes.push_back(std::move(shape));
+        }
+        for (const auto& e : rt.Classes().Enums()) {
+            TableShape shape;
+            for (const auto& [key, value] : e.values) shape.values.push_back(key);
+            s.enums.push_back(std::move(shape));
+        }
+        return s;
+    }();
+    return surface;
+}
+
+int RawThunk(lua_State* L) { return static_cast<int>(lua_gettop(L) > 100); }
+
+// The same tables, closures and fields made by hand: each function a closure over a light
+// userdata (as bindings are), each other field a light userdata, the class table published.
+void BuildRaw(lua_State* L, const Surface& surface) {
+    static int upvalue;
+    auto fill = [L](int table, const TableShape& shape) {
+        for (const std::string& name : shape.functions) {
+            lua_pushlightuserdata(L, &upvalue);
+            lua_pushcclosure(L, &RawThunk, 1);
+            lua_setfield(L, table, name.c_str());
+        }
+        for (const std::string& name : shape.values) {
+            lua_pushlightuserdata(L, &upvalue);
+            lua_setfield(L, table, name.c_str());
+        }
+    };
+    for (const ClassShape& c : surface.classes) {
+        int base = lua_gettop(L);
+        for (const TableShape& t : c.tables) {
+            lua_newtable(L);
+            fill(lua_gettop(L), t);
+        }
+        lua_pushvalue(L, base + 5);
+        lua_setmetatable(L, base + 3);  // the class table's metatable
+        lua_pushvalue(L, base + 3);
+        lua_setglobal(L, c.name.c_str());
+        for (int i = 0; i < 4; ++i) luaL_ref(L, LUA_REGISTRYINDEX);  // keeps 4 of the 5, as the registry does
+        lua_settop(L, base);
+    }
+    for (const TableShape& e : surface.enums) {
+        lua_newtable(L);
+        fill(lua_gettop(L), e);
+        luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+}
+
+// Each iteration times only the work on a fresh state; making and closing it are left out.
+template <class Work>
+void RunOnFreshState(benchmark::State& state, Work work) {
+    const Surface& surface = TheSurface();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rt = std::make_unique<script::LuaRuntime>();
+        state.ResumeTiming();
+        work(*rt, surface);
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+}
+
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -346,6 +462,16 @@ int main(int argc, char** argv) {
                                  [](benchmark::State& s) { for (auto _ : s) TheTables().FramePlain(0.016); })
         ->Unit(benchmark::kMillisecond);
 
+    // Registering every class of the three lists against building the same tables by hand.
+    benchmark::RegisterBenchmark("register_surface/binding", [](benchmark::State& s) {
+        RunOnFreshState(s, [](script::LuaRuntime& rt, const Surface&) {
+            script::Registration(rt, host::HostBindings::Lists()).RunAll();
+        });
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("register_surface/baseline", [](benchmark::State& s) {
+        RunOnFreshState(s, [](script::LuaRuntime& rt, const Surface& surface) { BuildRaw(rt.State(), surface); });
+    })->Unit(benchmark::kMillisecond);
+
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -357,6 +483,7 @@ int main(int argc, char** argv) {
     std::printf("ratio property_get_set %.3f limit 1.5\n", collector.Ratio("property_get_set"));
     std::printf("ratio inherited_member %.3f limit 1.3\n", collector.Ratio("inherited_member"));
     std::printf("ratio luabehaviour_update_10000 %.3f limit 1.3\n", collector.Ratio("luabehaviour_update_10000"));
+    std::printf("ratio register_surface %.3f limit 1.5\n", collector.Ratio("register_surface"));
     std::printf("bytes lua_heap_growth_per_frame %ld limit 0\n", heap);
     std::printf("bytes push_held_object %ld limit 0\n", push);
     return 0;

@@ -18,6 +18,7 @@ packages=(
   zbar-tools
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  lua-check
   nginx curl
 )
 if [ "${1:-}" = "--clang" ]; then

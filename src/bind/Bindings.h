@@ -23,6 +23,7 @@ void Keyframe(lua_State* L);
 // Engine: objects.
 void Object(lua_State* L);
 void Component(lua_State* L);
+void Coroutine(lua_State* L);  // the waits script coroutines yield
 void Transform(lua_State* L);
 void RectTransform(lua_State* L);
 void GameObject(lua_State* L);

@@ -9,15 +9,9 @@ void Camera(lua_State* L) {
     using C = engine::Camera;
     script::LuaRuntime::From(L).Classes().RegisterEnum(
         "CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
+    // The serialized fields come from Camera's reflection table; these three take checks or a
+    // value class of their own here.
     script::ClassBuilder<C, engine::Component>(L, "Camera")
-        .Property("fieldOfView", &C::fieldOfView, &C::fieldOfView)
-        .Property("orthographic", &C::orthographic, &C::orthographic)
-        .Property("orthographicSize", &C::orthographicSize, &C::orthographicSize)
-        .Property("nearClipPlane", &C::nearClipPlane, &C::nearClipPlane)
-        .Property("farClipPlane", &C::farClipPlane, &C::farClipPlane)
-        .Property("depth", &C::depth, &C::depth)
-        .Property("cullingMask", &C::cullingMask, &C::cullingMask)
-        .Property("backgroundColor", &C::backgroundColor, &C::backgroundColor)
         .Property("rect", &C::rect, &C::rect)
         .Property("targetTexture", [](const C& c) { return c.targetTexture.get(); },
                   [](C& c, engine::RenderTexture* t) {
@@ -29,6 +23,7 @@ void Camera(lua_State* L) {
             if (f < 1 || f > 4) throw std::invalid_argument("not a CameraClearFlags value");
             c.clearFlags = static_cast<engine::CameraClearFlags>(f);
         })
+        .SerializedFields()
         .Property("aspect", &C::GetAspect, &C::SetAspect)
         .ReadOnly("pixelWidth", &C::GetPixelWidth)
         .ReadOnly("pixelHeight", &C::GetPixelHeight)

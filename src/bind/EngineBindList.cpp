@@ -14,8 +14,8 @@ script::Registration::BindList EngineBindList::GetBindList() {
         &bind::Rect, &bind::Ray, &bind::Plane, &bind::Bounds, &bind::Matrix4x4, &bind::Keyframe, &bind::Mathf,
         &bind::Random,
         // objects, scene objects and scenes
-        &bind::Object, &bind::Component, &bind::Transform, &bind::RectTransform, &bind::GameObject, &bind::Scene,
-        &bind::SceneManager,
+        &bind::Object, &bind::Component, &bind::Coroutine, &bind::Transform, &bind::RectTransform,
+        &bind::GameObject, &bind::Scene, &bind::SceneManager,
         // cameras, renderers, materials, textures
         &bind::Texture, &bind::RenderTexture, &bind::Camera, &bind::Light, &bind::MaterialPropertyBlock,
         &bind::Renderer, &bind::LineRenderer, &bind::ParticleSystem, &bind::ParticleSystemRenderer, &bind::Shader,

@@ -20,13 +20,14 @@ void Image(lua_State* L) {
         .Property("fillAmount", [](const I& i) { return i.fillAmount; }, &I::SetFillAmount)
         .Property("fillClockwise", [](const I& i) { return i.fillClockwise; }, &I::SetFillClockwise)
         .Property("fillOrigin", [](const I& i) { return i.fillOrigin; }, &I::SetFillOrigin)
-        .Property("fillCenter", &I::fillCenter, &I::fillCenter)
-        .Property("alphaHitTestMinimumThreshold", &I::alphaHitTestMinimumThreshold, &I::alphaHitTestMinimumThreshold)
+        // The other serialized fields (fillCenter, alphaHitTestMinimumThreshold) come from the
+        // reflection table; the ones above go through setters that redraw.
+        .SerializedFields()
         .ReadOnly("preferredWidth", &I::PreferredWidth)
         .ReadOnly("preferredHeight", &I::PreferredHeight)
         .Method("SetNativeSize", &I::SetNativeSize);
-    classes.RegisterEnum("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
-    classes.RegisterEnum("Image.FillMethod",
+    classes.RegisterEnum<I::Type>("Image.Type", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
+    classes.RegisterEnum<I::FillMethod>("Image.FillMethod",
                          {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
     Addable<engine::Image>();
 }

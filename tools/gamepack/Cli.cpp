@@ -11,6 +11,7 @@
 #include "BuildError.h"
 #include "DevServer.h"
 #include "Publisher.h"
+#include "ScriptApi.h"
 #include "Inspector.h"
 #include "KeyGen.h"
 #include "KnownTypes.h"
@@ -113,11 +114,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     serve->add_option("--port", port, "TCP port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
     serve->add_option("--mount", mount, "URL path under which DIR appears (default /)");
 
+    std::string apiFormat, apiOut;
+    CLI::App* api = app.add_subcommand("api", "Write the host's script API for the Lua language server or luacheck");
+    api->add_option("--format", apiFormat, "luals: an annotation file (---@meta); luacheck: a standard (stds.x = dofile(OUT))")
+        ->required()
+        ->check(CLI::IsMember({"luals", "luacheck"}));
+    api->add_option("OUT", apiOut, "the file to write")->required();
+
+    CLI::App* check = app.add_subcommand("check", "Lint SRC/bundles/script.ab/**.lua with luacheck against the host's API");
+    check->add_option("SRC", src, "source tree")->required();
+
     const bool known = !args.empty() && (args[0] == "build" || args[0] == "inspect" || args[0] == "publish" ||
-                                         args[0] == "serve" || args[0] == "keygen");
+                                         args[0] == "serve" || args[0] == "keygen" || args[0] == "api" ||
+                                         args[0] == "check");
     if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !known) {
         err << "gamepack: unknown command '" << args[0]
-            << "'; the commands are build, inspect, publish, serve and keygen (see --help)\n";
+            << "'; the commands are build, inspect, publish, serve, keygen, api and check (see --help)\n";
         return 2;
     }
     // CLI11 wants argv-style input; its parse of a vector expects the arguments reversed.
@@ -169,6 +181,20 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return 0;
         }
         if (*serve) return Serve(serverDir, mount, port, out, err);
+        if (*api) {
+            std::string text = ScriptApi::Describe(apiFormat == "luals" ? ApiFormat::LuaLs : ApiFormat::Luacheck);
+            if (!engine::Files::WriteAllTextAtomic(apiOut, text)) {
+                err << "gamepack: error: " << apiOut << ": cannot write\n";
+                return 1;
+            }
+            out << fmt::format("wrote {} ({} bytes)\n", apiOut, text.size());
+            return 0;
+        }
+        if (*check) {
+            int findings = ScriptApi::Check(src, out);
+            out << fmt::format("{}: {} warning{}\n", src, findings, findings == 1 ? "" : "s");
+            return findings == 0 ? 0 : 1;
+        }
         if (*inspect) {
             FileKind kind = FileKind::Auto;
             Inspector::ParseKind(as, kind);

@@ -5,6 +5,8 @@
 //   gamepack publish PACKAGE DIR --platform android|ios|pc [--sign-key PRIVATE]
 //   gamepack keygen OUT                              (OUT: private key, OUT.pub: public key)
 //   gamepack serve DIR [--port N] [--mount /PATH]   (blocks until SIGINT or SIGTERM)
+//   gamepack api --format luals|luacheck OUT        (the script API for editors / luacheck)
+//   gamepack check SRC                              (exit 1 when luacheck finds anything)
 // Errors go to `err` naming the file and the problem; the result is the exit code (0 on
 // success, 1 on a failed build or a damaged file, 2 on a usage error). Build and publish show
 // their progress (bundles done of total, bytes): a live line on stderr when `liveProgress`

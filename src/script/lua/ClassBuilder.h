@@ -10,6 +10,14 @@
 //       .Constructor([](std::string n) { return std::make_unique<Button>(n); });
 //   ClassBuilder<List, Object>(L, "List")
 //       .Indexer([](const List& l, int i) { ... }, [](List& l, int i, int v) { ... });  // l[i]
+//   ClassBuilder<Camera, Component>(L, "Camera")
+//       .SerializedFields({"targetTexture"})        // every field of Camera's reflection table
+//       .Property("targetTexture", ...);             // but this one, bound by hand
+//
+// Every member records its script-facing types, deduced from the C++ signatures (ScriptType.h),
+// for the API descriptions (editor annotations, linter standards): nothing else is needed for
+// a complete description. Params({"name", ...}) names the parameters of the member just added;
+// Typed<R(A...)>() declares the types of a raw lua_CFunction, which has none to deduce.
 //
 // T derives from engine::Object (an object class: scripts hold handles) or is a value type
 // (IsValueType: scripts hold copies; add Meta("__add", ...) etc. for arithmetic). Base must be
@@ -21,13 +29,49 @@
 //
 // Threading: main thread, during registration.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <typeinfo>
 #include <type_traits>
 #include <utility>
 
 #include "script/lua/Binding.h"
+#include "script/lua/FieldProperty.h"
+#include "script/lua/ScriptType.h"
 
 namespace script {
+
+namespace detail {
+template <class R, class List>
+struct SignatureOfList;
+template <class R, class... P>
+struct SignatureOfList<R, TypeList<P...>> : SignatureFrom<R, P...> {};
+
+// The signature of a bound callable: its parameters (a method's object first) and result.
+template <class F>
+constexpr const Signature* SignatureOf() {
+    if constexpr (kIsRaw<F>) return &kUnknownSignature;
+    else return &SignatureOfList<typename Callable<F>::Ret, typename Callable<F>::Params>::value;
+}
+template <class... F>
+struct SignatureSet {
+    static constexpr const Signature* list[] = {SignatureOf<F>()...};
+};
+
+// What a property holds: the getter's result, else the setter's value.
+template <class T, class G, class S>
+constexpr const TypeDesc* PropertyType() {
+    if constexpr (std::is_member_object_pointer_v<G>) return DescOf<typename SetterValue<T, G>::Type>();
+    else if constexpr (!std::is_null_pointer_v<G>) return DescOf<typename Callable<G>::Ret>();
+    else if constexpr (std::is_member_object_pointer_v<S>) return DescOf<typename SetterValue<T, S>::Type>();
+    else return DescOf<typename SecondOf<typename Callable<S>::Params>::Type>();
+}
+template <class G, class S>
+constexpr const TypeDesc* StaticPropertyType() {
+    if constexpr (!std::is_null_pointer_v<G>) return DescOf<typename Callable<G>::Ret>();
+    else return DescOf<typename FirstOf<typename Callable<S>::Params>::Type>();
+}
+}  // namespace detail
 
 // Which keys an indexer receives: numbers only, or every key that is not a member name.
 enum class IndexKeys { Numbers, Any };
@@ -59,6 +103,7 @@ public:
     ClassBuilder& Method(const std::string& name, F... fns) {
         detail::PushBinding(_L, _info->name, name, 1, detail::ThunkKind::Plain, std::move(fns)...);
         SetIn(_info->membersRef, name);
+        AddCallable<F...>(name, detail::MemberKind::Method);
         return *this;
     }
 
@@ -66,6 +111,7 @@ public:
     ClassBuilder& Static(const std::string& name, F... fns) {
         detail::PushBinding(_L, _info->name, name, 0, detail::ThunkKind::Plain, std::move(fns)...);
         SetIn(_info->classTableRef, name);
+        AddCallable<F...>(name, detail::MemberKind::Static);
         return *this;
     }
 
@@ -76,6 +122,8 @@ public:
         p->name = name;
         lua_pushlightuserdata(_L, p);
         SetIn(_info->membersRef, name);
+        AddProperty(name, detail::MemberKind::Property, detail::PropertyType<T, G, S>(), !std::is_null_pointer_v<G>,
+                    !std::is_null_pointer_v<S>);
         return *this;
     }
     template <class G>
@@ -90,6 +138,8 @@ public:
         p->name = name;
         lua_pushlightuserdata(_L, p);
         SetIn(_info->staticsRef, name);
+        AddProperty(name, detail::MemberKind::StaticProperty, detail::StaticPropertyType<G, S>(),
+                    !std::is_null_pointer_v<G>, !std::is_null_pointer_v<S>);
         return *this;
     }
     template <class G>
@@ -107,6 +157,15 @@ public:
             _info->indexSetRef = luaL_ref(_L, LUA_REGISTRYINDEX);
         }
         _info->indexNumbersOnly = keys == IndexKeys::Numbers;
+        using GetParams = typename detail::Callable<G>::Params;
+        detail::MemberInfo m;
+        m.name = "[]";
+        m.kind = detail::MemberKind::Indexer;
+        m.readable = true;
+        m.writable = !std::is_null_pointer_v<S>;
+        m.type = detail::DescOf<typename detail::Callable<G>::Ret>();
+        m.keyType = detail::DescOf<typename detail::SecondOf<GetParams>::Type>();
+        AddMember(std::move(m));
         return *this;
     }
 
@@ -119,6 +178,7 @@ public:
         lua_setfield(_L, -2, "__call");
         lua_pop(_L, 2);
         _info->constructible = true;
+        AddCallable<F...>(_info->name, detail::MemberKind::Constructor);
         return *this;
     }
     // A constructor taking A... and forwarding to T's constructor.
@@ -139,6 +199,7 @@ public:
         detail::PushBinding(_L, _info->name, event, 0, unary ? detail::ThunkKind::Unary : detail::ThunkKind::Plain,
                             std::move(fns)...);
         SetIn(_info->metatableRef, event);
+        AddCallable<F...>(event, detail::MemberKind::Operator);
         return *this;
     }
     // __eq through T's operator==; a comparison with any other value is false.
@@ -166,9 +227,88 @@ public:
         return *this;
     }
 
+    // Binds the fields of T's reflection table (TypeRegistry) as properties: readable and
+    // writable, typed by the field's kind, read and written as templates load them. Fields
+    // already bound by hand, and those named in `except`, are left alone; Property() calls
+    // after this one replace fields of the same name. A field whose kind has no script form
+    // (records, lists of records, kinds whose value class is not registered) must be one of
+    // those: otherwise this throws std::logic_error naming it. Component types only.
+    ClassBuilder& SerializedFields(std::initializer_list<const char*> except = {}) {
+        static_assert(std::is_base_of_v<engine::Component, T>, "reflection tables describe component types");
+        _replaceMembers = true;
+        detail::BindSerializedFields(_L, *_info, typeid(T), except);
+        return *this;
+    }
+
+    // Names the parameters of the member just added, in order (the object of a method is not
+    // counted); overloads share the names position by position.
+    ClassBuilder& Params(std::initializer_list<const char*> names) {
+        LastMember().paramNames.assign(names.begin(), names.end());
+        return *this;
+    }
+    // Declares the script-facing signature R(A...) of the member just added (for a raw
+    // lua_CFunction; script::Rest<T> stands for any number of T). A method's object is not
+    // part of A.
+    template <class Fn>
+    ClassBuilder& Typed() {
+        detail::MemberInfo& m = LastMember();
+        if (m.kind == detail::MemberKind::Method) m.overloads = TypedSet<Fn, true>::list;
+        else m.overloads = TypedSet<Fn, false>::list;
+        m.overloadCount = 1;
+        return *this;
+    }
+
     const detail::ClassInfo& Info() const { return *_info; }
 
 private:
+    template <class Fn, bool Self>
+    struct TypedSet;
+    template <class R, class... A>
+    struct TypedSet<R(A...), true> {
+        static constexpr const detail::Signature* list[] = {&detail::SignatureFrom<R, T&, A...>::value};
+    };
+    template <class R, class... A>
+    struct TypedSet<R(A...), false> {
+        static constexpr const detail::Signature* list[] = {&detail::SignatureFrom<R, A...>::value};
+    };
+
+    template <class... F>
+    void AddCallable(const std::string& name, detail::MemberKind kind) {
+        detail::MemberInfo m;
+        m.name = name;
+        m.kind = kind;
+        m.overloads = detail::SignatureSet<F...>::list;
+        m.overloadCount = static_cast<std::uint8_t>(sizeof...(F));
+        AddMember(std::move(m));
+    }
+    void AddProperty(const std::string& name, detail::MemberKind kind, const detail::TypeDesc* type, bool readable,
+                     bool writable) {
+        detail::MemberInfo m;
+        m.name = name;
+        m.kind = kind;
+        m.type = type;
+        m.readable = readable;
+        m.writable = writable;
+        AddMember(std::move(m));
+    }
+    void AddMember(detail::MemberInfo&& m) {
+        auto& members = _info->members;
+        if (_replaceMembers) {
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (detail::SameSlot(members[i], m)) {
+                    members[i] = std::move(m);
+                    _last = i;
+                    return;
+                }
+        }
+        _last = members.size();
+        members.push_back(std::move(m));
+    }
+    detail::MemberInfo& LastMember() {
+        if (_last >= _info->members.size()) throw std::logic_error("Params/Typed follow the member they describe");
+        return _info->members[_last];
+    }
+
     ClassRegistry& Classes() { return LuaRuntime::From(_L).Classes(); }
     // Sets table[name] = top of stack for the table behind `ref`; pops the value.
     void SetIn(int ref, const std::string& name) {
@@ -200,6 +340,8 @@ private:
 
     lua_State* _L;
     detail::ClassInfo* _info;
+    std::size_t _last = static_cast<std::size_t>(-1);
+    bool _replaceMembers = false;  // after SerializedFields: later members may replace fields
 };
 
 }  // namespace script

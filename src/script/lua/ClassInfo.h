@@ -9,6 +9,10 @@
 // Userdata are recognised by size and a magic word at offset 0: only C++ code creates full
 // userdata, and no other userdata in the process has these sizes and magics.
 //
+// Each class also lists its own members (MemberInfo) with their script-facing types, for the
+// API descriptions (editor annotations, linter standards). The entries point at constant type
+// descriptions (ScriptType.h), so keeping them costs a name and a few pointers per member.
+//
 // Threading: main thread only, like the Lua state.
 #include <cstdint>
 #include <memory>
@@ -20,7 +24,14 @@
 
 struct lua_State;
 
+namespace engine {
+class FieldInfo;
+}
+
 namespace script::detail {
+
+struct TypeDesc;
+struct Signature;
 
 // Registers `type` on first sight and returns its id; ids start at 1.
 int NewTypeId(const std::type_info& type);
@@ -34,6 +45,44 @@ int TypeIdOf() {
 }
 
 enum class ClassKind { Object, Value };
+
+enum class MemberKind : std::uint8_t {
+    Method,          // o:Name(...)
+    Static,          // Class.Name(...)
+    Property,        // o.name
+    StaticProperty,  // Class.name
+    Constructor,     // Class(...)
+    Indexer,         // o[key]
+    Operator,        // a metamethod: name is the event ("__add")
+};
+
+struct MemberInfo {
+    std::string name;
+    MemberKind kind = MemberKind::Method;
+    bool readable = false;                     // properties and indexers
+    bool writable = false;
+    const TypeDesc* type = nullptr;            // properties: the value; indexers: the element
+    const TypeDesc* keyType = nullptr;         // indexers
+    const Signature* const* overloads = nullptr;  // callables, one signature per overload
+    std::uint8_t overloadCount = 0;
+    const engine::FieldInfo* field = nullptr;  // a property bound from the reflection table
+    std::vector<const char*> paramNames;       // given by the binding, by position; may be short
+};
+
+// Whether two members occupy the same name in the same table (the later one replaces the
+// earlier): instance members share one table, static functions and properties the class table.
+inline bool SameSlot(const MemberInfo& a, const MemberInfo& b) {
+    auto side = [](MemberKind k) {
+        switch (k) {
+            case MemberKind::Method:
+            case MemberKind::Property: return 0;
+            case MemberKind::Static:
+            case MemberKind::StaticProperty: return 1;
+            default: return static_cast<int>(k);
+        }
+    };
+    return side(a.kind) == side(b.kind) && a.name == b.name;
+}
 
 struct ClassInfo {
     std::string name;                // script-visible name, "Outer.Inner" for nested classes
@@ -56,6 +105,9 @@ struct ClassInfo {
     int indexGetRef = -1;
     int indexSetRef = -1;
     bool indexNumbersOnly = true;
+    // Members declared by this class (base members are the base's), in registration order. A
+    // later entry of the same name and side replaces an earlier one, as in the Lua tables.
+    std::vector<MemberInfo> members;
 
     bool IsA(int id) const {
         std::size_t word = static_cast<std::size_t>(id) >> 6;

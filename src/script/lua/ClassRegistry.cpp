@@ -218,8 +218,14 @@ ClassRegistry::ClassRegistry(lua_State* L) : _L(L) {
 ClassRegistry::~ClassRegistry() = default;
 
 const detail::ClassInfo* ClassRegistry::FindByName(std::string_view name) const {
-    for (const auto& c : _classes)
-        if (c->name == name) return c.get();
+    auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+const detail::EnumInfo* ClassRegistry::FindEnum(int typeId) const {
+    if (typeId <= 0) return nullptr;
+    for (const auto& e : _enums)
+        if (e.typeId == typeId) return &e;
     return nullptr;
 }
 
@@ -248,13 +254,22 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
     if (info->ancestry.size() <= word) info->ancestry.resize(word + 1, 0);
     info->ancestry[word] |= std::uint64_t{1} << (typeId & 63);
 
+    // The tables start at the size of what the bases put in them, so copying those in does
+    // not grow them step by step.
+    int memberSlots = 0, staticSlots = 0, classSlots = 0;
+    for (const ClassInfo* k = base; k; k = k->base)
+        for (const detail::MemberInfo& m : k->members) {
+            if (m.kind == detail::MemberKind::Method || m.kind == detail::MemberKind::Property) ++memberSlots;
+            else if (m.kind == detail::MemberKind::StaticProperty) ++staticSlots;
+            else if (m.kind == detail::MemberKind::Static) ++classSlots;
+        }
     lua_State* L = _L;
     int top = lua_gettop(L);
-    lua_newtable(L);  // members
+    lua_createtable(L, 0, memberSlots);  // members
     int members = lua_gettop(L);
-    lua_newtable(L);  // statics
+    lua_createtable(L, 0, staticSlots);  // statics
     int statics = lua_gettop(L);
-    lua_newtable(L);  // class table
+    lua_createtable(L, 0, classSlots);  // class table
     int classTable = lua_gettop(L);
     if (base) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, base->membersRef);
@@ -267,7 +282,7 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
     }
 
     // Instance metatable.
-    lua_newtable(L);
+    lua_createtable(L, 0, 6);
     int meta = lua_gettop(L);
     bool object = kind == detail::ClassKind::Object;
     lua_pushvalue(L, members);
@@ -286,7 +301,7 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
     lua_setfield(L, meta, "__metatable");  // scripts cannot swap or reuse it
 
     // Class table metatable.
-    lua_newtable(L);
+    lua_createtable(L, 0, 3);
     int classMeta = lua_gettop(L);
     lua_pushvalue(L, statics);
     lua_pushlightuserdata(L, info.get());
@@ -309,6 +324,7 @@ detail::ClassInfo& ClassRegistry::Create(std::string name, int typeId, const det
 
     if (_byTypeId.size() <= static_cast<std::size_t>(typeId)) _byTypeId.resize(typeId + 1, nullptr);
     _byTypeId[typeId] = info.get();
+    _byName.emplace(info->name, info.get());
     _classes.push_back(std::move(info));
     return *_classes.back();
 }
@@ -339,13 +355,15 @@ void ClassRegistry::Publish(const std::string& name) {
     lua_pop(L, 1);
 }
 
-void ClassRegistry::RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values) {
+void ClassRegistry::RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values,
+                                 int typeId) {
     lua_createtable(_L, 0, static_cast<int>(values.size()));
     for (const auto& [key, value] : values) {
         lua_pushinteger(_L, static_cast<lua_Integer>(value));
         lua_setfield(_L, -2, key.c_str());
     }
     Publish(name);
+    _enums.push_back({name, values, typeId});
 }
 
 void ClassRegistry::PushObject(lua_State* L, engine::Object* o, const detail::ClassInfo* fallback, bool owned) {

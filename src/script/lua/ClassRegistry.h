@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,12 @@ struct PropertyInfo : Kept {
     Setter set = nullptr;
 };
 
+struct EnumInfo {
+    std::string name;
+    std::vector<std::pair<std::string, long long>> values;
+    int typeId = 0;  // the C++ enumeration's type id, when the registration named one
+};
+
 }  // namespace detail
 
 class ClassRegistry {
@@ -65,6 +73,11 @@ public:
     }
     const detail::ClassInfo* FindByName(std::string_view name) const;
     std::size_t ClassCount() const { return _classes.size(); }
+    // Every class and enumeration, in registration order (bases before derived classes).
+    const std::vector<std::unique_ptr<detail::ClassInfo>>& Classes() const { return _classes; }
+    const std::vector<detail::EnumInfo>& Enums() const { return _enums; }
+    // The enumeration registered for a C++ enum type id, or null.
+    const detail::EnumInfo* FindEnum(int typeId) const;
 
     // Pushes the userdata of `o` (nil for null) on L, this state or one of its threads. The
     // class is the registered class of o's dynamic type, else `fallback`; throws
@@ -78,8 +91,16 @@ public:
     // long as it lives, so the object stays alive while scripts hold it.
     void PushShared(lua_State* L, std::shared_ptr<engine::Object> o, const detail::ClassInfo* fallback);
 
-    // An enumeration: a table of named integers, global or nested like a class.
-    void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values);
+    // An enumeration: a table of named integers, global or nested like a class. `typeId`, the
+    // type id of the C++ enum it stands for (0: none), lets parameters of that type name it.
+    void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values,
+                      int typeId = 0);
+    // The same for the C++ enumeration E: parameters and results of type E are described by it.
+    template <class E>
+        requires std::is_enum_v<E>
+    void RegisterEnum(const std::string& name, const std::vector<std::pair<std::string, long long>>& values) {
+        RegisterEnum(name, values, detail::TypeIdOf<E>());
+    }
 
     // Keeps a binding object alive for the life of the runtime.
     template <class B, class... A>
@@ -97,7 +118,9 @@ private:
     lua_State* _L;
     int _cacheRef = -1;
     std::vector<std::unique_ptr<detail::ClassInfo>> _classes;
+    std::unordered_map<std::string_view, detail::ClassInfo*> _byName;  // views of ClassInfo::name
     std::vector<detail::ClassInfo*> _byTypeId;
+    std::vector<detail::EnumInfo> _enums;
     std::vector<std::unique_ptr<detail::Kept>> _kept;
 };
 

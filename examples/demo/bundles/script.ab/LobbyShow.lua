@@ -82,7 +82,8 @@ function LobbyShow._Step(show, t)
         print(string.format("hero: faded out to alpha %.2f", BodyColor(show).a))
     elseif s.back and not s.fadedIn then
         s.fadedIn = true
-        print(string.format("hero: faded back in to alpha %.2f (callbacks: %d out, %d in)", BodyColor(show).a, s.out, s.back))
+        print(string.format("hero: faded back in to alpha %.2f (callbacks: %d out, %d in)",
+            BodyColor(show).a, s.out, s.back))
     end
 end
 

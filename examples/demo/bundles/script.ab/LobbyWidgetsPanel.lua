@@ -42,7 +42,7 @@ function Panel:OnBeginDrag(icon)
     W.Note("drag begins: " .. icon.name .. " showing " .. icon:GetComponent(Image).sprite.name)
 end
 
-function Panel:OnDrag(icon, eventData)
+function Panel:OnDrag(_, eventData)
     local lit = self.WeaponSlot.color ~= self.slotColor
     if lit ~= (self.lit or false) then
         self.lit = lit
@@ -51,9 +51,10 @@ function Panel:OnDrag(icon, eventData)
     self.pointer = eventData.pointerId
 end
 
-function Panel:OnEndDrag(icon)
+function Panel:OnEndDrag()
     local shown = self.Shown.overrideSprite
-    W.Note("drag ends (pointer " .. tostring(self.pointer) .. "); weapon slot shows " .. (shown and shown.name or "nothing"))
+    W.Note("drag ends (pointer " .. tostring(self.pointer) .. "); weapon slot shows "
+        .. (shown and shown.name or "nothing"))
     W.state.equipped = shown ~= nil
 end
 

@@ -4,7 +4,8 @@ function main()
     -- The greeting module is what a hot update changes (see update-1.0.2/).
     local ok, greeting = pcall(require, "Greeting")
     if ok then print(greeting) end
-    print("app " .. ResMgr.appVer .. ", platform " .. Application.platform .. ", screen " .. Screen.width .. "x" .. Screen.height)
+    print("app " .. ResMgr.appVer .. ", platform " .. Application.platform
+        .. ", screen " .. Screen.width .. "x" .. Screen.height)
     SceneHelper.del = function(scene, mode)
         print("scene loaded: " .. scene.name .. " (mode " .. mode .. ")")
     end

@@ -59,7 +59,8 @@ end
 function RankingScreen:Report(label, list, total)
     local first, last, cells = Shown(list)
     if not first then return end
-    local line = string.format("%s: entries %d..%d of %d shown, %d live cells", label, first + 1, last + 1, total, cells)
+    local line = string.format("%s: entries %d..%d of %d shown, %d live cells",
+        label, first + 1, last + 1, total, cells)
     if line ~= self[label] then
         self[label] = line
         print(line)

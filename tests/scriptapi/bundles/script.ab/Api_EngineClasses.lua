@@ -544,4 +544,30 @@ checks.LayoutUtility = function()
     api.Fails(function() return LayoutUtility.GetMinSize(Ui():GetComponent(RectTransform), 2) end, "axis")
 end
 
+-- waits: each one yielded by a coroutine of a fresh object, which must resume after it
+local function Waits(make, what)
+    return function()
+        local resumed = false
+        local co = Go("ApiWait").transform:StartCoroutine(function()
+            coroutine.yield(make())
+            resumed = true
+        end)
+        api.WaitUntil(function() return resumed end, 3, what)
+        api.Eq(co.isRunning, false, what .. ": the coroutine ended")
+    end
+end
+checks.Coroutine = Waits(function() return nil end, "a coroutine waiting a frame")
+checks.WaitForSeconds = Waits(function() return WaitForSeconds(0.05) end, "WaitForSeconds")
+checks.WaitForSecondsRealtime = Waits(function() return WaitForSecondsRealtime(0.01) end, "WaitForSecondsRealtime")
+checks.WaitForFixedUpdate = Waits(function() return WaitForFixedUpdate() end, "WaitForFixedUpdate")
+checks.WaitForEndOfFrame = Waits(function() return WaitForEndOfFrame() end, "WaitForEndOfFrame")
+checks.WaitUntil = Waits(function()
+    local n = 0
+    return WaitUntil(function() n = n + 1; return n > 2 end)
+end, "WaitUntil")
+checks.WaitWhile = Waits(function()
+    local n = 0
+    return WaitWhile(function() n = n + 1; return n <= 2 end)
+end, "WaitWhile")
+
 return {label = "EngineClasses", checks = checks}

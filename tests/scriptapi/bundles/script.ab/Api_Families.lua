@@ -22,8 +22,15 @@ local families = {
         api.Eq(child.transform.position, Vector3(1, 1, 0))
         api.Eq(parent.transform:Find("ApiChild"), child.transform)
     end,
-    -- waits: the coroutine waits (seconds, real time, frames, fixed steps, end of frame,
-    -- conditions, asynchronous operations) belong here once scripts have them.
+    waits = function()
+        local at, done = Time.time, false
+        GameObject("ApiWaits").transform:StartCoroutine(function()
+            coroutine.yield(WaitForSeconds(0.2))
+            done = true
+        end)
+        api.WaitUntil(function() return done end, 3, "a coroutine waiting 0.2 s")
+        api.True(Time.time - at >= 0.2, "the coroutine waited its seconds")
+    end,
     ["cameras and renderers"] = function()
         local cam = GameObject("ApiCamera"):AddComponent(Camera)
         cam.transform.position = Vector3(0, 0, -10)

@@ -36,5 +36,6 @@ return {
     "Api_Teach",
     "Api_EngineClasses",
     "Api_Families",
+    "Api_Coroutine",  -- its scene load keeps only objects kept across loads
     "Api_ResMgr",  -- last: its scene loads replace the boot scene
 }
