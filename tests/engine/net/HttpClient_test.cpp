@@ -36,7 +36,7 @@ public:
                 std::lock_guard<std::mutex> lock(_mutex);
                 _head = head;
             }
-            nettest::WriteAll(fd, _answer);
+            gh::test::SendAll(fd, _answer);
             _release.Wait(20000);
         });
     }
@@ -54,7 +54,7 @@ public:
     void Release() { _release.Set(); }
 
 private:
-    nettest::RawListener _listener;
+    gh::test::TcpListener _listener;
     std::string _answer;
     std::mutex _mutex;
     std::string _head;
@@ -134,7 +134,7 @@ protected:
     }
 
     gh::test::LogCapture log;
-    nettest::HttpServer server;
+    gh::test::HttpServer server;
     const std::string data = Pattern(10000);
     std::mutex mutex;
     std::vector<std::string> ranges;
@@ -186,7 +186,7 @@ TEST_F(HttpClientTest, ErrorStatusIsAProtocolErrorWithCodeAndDescription) {
 
 TEST_F(HttpClientTest, RefusedConnectionIsAConnectFailure) {
     try {
-        HttpClient::Get("http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/", 5000);
+        HttpClient::Get("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/", 5000);
         FAIL() << "no error";
     } catch (const WebError& e) {
         EXPECT_EQ(e.Status(), WebErrorStatus::ConnectFailure) << e.what();
@@ -196,7 +196,7 @@ TEST_F(HttpClientTest, RefusedConnectionIsAConnectFailure) {
 }
 
 TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWaitingForTheHead) {
-    nettest::RawListener silent;  // the kernel completes the connection; nobody answers
+    gh::test::TcpListener silent;  // the kernel completes the connection; nobody answers
     ASSERT_TRUE(silent.ok());
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -299,12 +299,12 @@ TEST_F(HttpClientTest, AsyncErrorStatusEndsWithTheCodeAndNoBody) {
 TEST_F(HttpClientTest, AsyncRefusedConnectionEndsOnce) {
     ThreadPool pool(1);
     AsyncProbe probe(pool);
-    auto req = HttpClient::GetRangeAsync("http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/", 0,
+    auto req = HttpClient::GetRangeAsync("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/", 0,
                                          probe.Handlers(), &pool);
     ASSERT_TRUE(probe.ended.Wait(10000));
     ASSERT_TRUE(probe.error);
     EXPECT_EQ(probe.error->Status(), WebErrorStatus::ConnectFailure);
-    EXPECT_TRUE(nettest::WaitFor([&] { return req->IsFinished(); }));
+    EXPECT_TRUE(gh::test::WaitFor([&] { return req->IsFinished(); }));
     EXPECT_EQ(probe.ends, 1);
 }
 

@@ -37,7 +37,7 @@ public:
                 const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
                 if (n <= 0) break;
                 received += static_cast<std::size_t>(n);
-                if (!nettest::WriteAll(fd, std::string(buf, static_cast<std::size_t>(n)))) break;
+                if (!gh::test::SendAll(fd, std::string(buf, static_cast<std::size_t>(n)))) break;
             }
             ::shutdown(fd, SHUT_RDWR);
         });
@@ -45,7 +45,7 @@ public:
     ~EchoServer() {
         if (_thread.joinable()) _thread.join();
     }
-    nettest::RawListener listener;
+    gh::test::TcpListener listener;
     std::atomic<std::size_t> received{0};
 
 private:
@@ -127,13 +127,13 @@ TEST(TcpSocket, SendsAWholeLargeBufferThroughAFullSendBuffer) {
 }
 
 TEST(TcpSocket, PeerClosingMakesReceiveReturnZeroAndClearsConnected) {
-    nettest::RawListener listener;
+    gh::test::TcpListener listener;
     ASSERT_TRUE(listener.ok());
     TcpSocket s(AddressFamily::InterNetwork);
     s.Connect(IpAddress::Parse("127.0.0.1"), listener.Port());
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
-    nettest::WriteAll(peer, "bye");
+    gh::test::SendAll(peer, "bye");
     ::shutdown(peer, SHUT_RDWR);
     EXPECT_EQ(ReceiveExactly(s, 3), "bye");
     EXPECT_TRUE(s.Connected());
@@ -154,7 +154,7 @@ TEST(TcpSocket, WorksOverIPv6Loopback) {
 TEST(TcpSocket, ConnectErrorsCarryThePlatformCodes) {
     TcpSocket refused(AddressFamily::InterNetwork);
     try {
-        refused.Connect(IpAddress::Parse("127.0.0.1"), nettest::UnusedPort());
+        refused.Connect(IpAddress::Parse("127.0.0.1"), gh::test::UnusedPort());
         FAIL() << "connected";
     } catch (const SocketError& e) {
         EXPECT_EQ(e.Code(), 10061);
@@ -185,7 +185,7 @@ TEST(TcpSocket, ConnectErrorsCarryThePlatformCodes) {
 }
 
 TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
-    nettest::RawListener listener;
+    gh::test::TcpListener listener;
     ASSERT_TRUE(listener.ok());
     TcpSocket s(AddressFamily::InterNetwork);
     s.Connect(IpAddress::Parse("127.0.0.1"), listener.Port());
@@ -194,7 +194,7 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
         std::uint8_t b[2048];
         s.Receive(b);
     });
-    ASSERT_TRUE(nettest::WaitFor([&] { return s.BusyCalls() == 1; }));
+    ASSERT_TRUE(gh::test::WaitFor([&] { return s.BusyCalls() == 1; }));
     s.Close();
     receiver.Join();
     EXPECT_FALSE(receiver.returned);
@@ -205,33 +205,16 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
 }
 
 TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
-    // A listener that never accepts, with a backlog of 0: once its queue holds a connection,
-    // further handshakes are not answered and connects stay pending.
-    nettest::RawListener full("127.0.0.1", 0);
-    ASSERT_TRUE(full.ok());
-    std::vector<int> fillers;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(full.Port()));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool pending = false;
-    for (int i = 0; i < 16 && !pending; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        fillers.push_back(fd);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        pollfd p{fd, POLLOUT, 0};
-        pending = ::poll(&p, 1, 300) == 0;  // still handshaking: the queue is full
-    }
-    ASSERT_TRUE(pending) << "the listen queue never filled";
+    gh::test::FullListener full;
+    ASSERT_TRUE(full.ok()) << "the listen queue never filled";
 
     TcpSocket s(AddressFamily::InterNetwork);
     Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.Port()); });
-    ASSERT_TRUE(nettest::WaitFor([&] { return s.BusyCalls() == 1; }));
+    ASSERT_TRUE(gh::test::WaitFor([&] { return s.BusyCalls() == 1; }));
     s.Close();
     connector.Join();
     EXPECT_FALSE(connector.returned) << "the connect completed";
     EXPECT_EQ(connector.code, 10004);
-    for (int fd : fillers) ::close(fd);
 }
 
 TEST(TcpSocket, EveryOperationAfterCloseIsADisposedError) {

@@ -1,0 +1,182 @@
+#include "bench/support/Goals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace gh::bench {
+namespace {
+
+struct Goal {
+    std::string kind, name;
+    double limit = 0;
+    Bound bound = Bound::AtMost;
+    std::function<double()> measure;  // figures
+    // Ratio goals: the time per iteration of each run, by pair (0 is the warm-up); NaN until run.
+    PairOptions options;
+    std::vector<double> baseline, product;
+    bool failed = false;
+    double value = NAN;
+};
+
+struct RunKey {
+    std::size_t goal;
+    bool product;
+    int pair;
+};
+
+std::vector<Goal>& Goals() {
+    static std::vector<Goal> goals;
+    return goals;
+}
+
+std::map<std::string, RunKey>& PairRuns() {
+    static std::map<std::string, RunKey> runs;
+    return runs;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+const char* UnitName(benchmark::TimeUnit u) {
+    switch (u) {
+        case benchmark::kNanosecond: return "ns";
+        case benchmark::kMicrosecond: return "us";
+        case benchmark::kMillisecond: return "ms";
+        case benchmark::kSecond: return "s";
+    }
+    return "";
+}
+
+// The pairwise ratios of the counted pairs that have both halves.
+std::vector<double> PairRatios(const Goal& g) {
+    std::vector<double> r;
+    for (std::size_t p = 1; p < g.baseline.size(); ++p)
+        if (g.baseline[p] > 0 && g.product[p] > 0) r.push_back(g.product[p] / g.baseline[p]);
+    return r;
+}
+
+void PrintPairSummary(Goal& g) {
+    const std::vector<double> ratios = PairRatios(g);
+    if (ratios.empty() || g.failed) return;
+    g.value = Median(ratios);
+    std::vector<double> b(g.baseline.begin() + 1, g.baseline.end()), p(g.product.begin() + 1, g.product.end());
+    const char* unit = UnitName(g.options.unit);
+    std::printf("%-40s baseline %10.3f %s  product %10.3f %s  (%s, medians of %zu pairs; ratios %.3f to %.3f)\n",
+                g.name.c_str(), Median(b), unit, Median(p), unit, g.options.wallTime ? "wall time" : "CPU time",
+                ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+    std::fflush(stdout);
+}
+
+// Console output for plain benchmarks; the runs of ratio goals are collected and summed up
+// per goal once its last pair has run.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    Reporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> plain;
+        for (const Run& r : runs) {
+            auto it = PairRuns().find(r.run_name.function_name);
+            if (it == PairRuns().end()) {
+                plain.push_back(r);
+                continue;
+            }
+            if (r.run_type != Run::RT_Iteration) continue;
+            Goal& g = Goals()[it->second.goal];
+            if (r.error_occurred) {
+                std::fprintf(stderr, "%s: %s\n", r.run_name.function_name.c_str(), r.error_message.c_str());
+                g.failed = true;
+                continue;
+            }
+            const double t = g.options.wallTime ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+            (it->second.product ? g.product : g.baseline)[static_cast<std::size_t>(it->second.pair)] = t;
+            if (it->second.product && it->second.pair == g.options.pairs) PrintPairSummary(g);
+        }
+        if (!plain.empty()) ConsoleReporter::ReportRuns(plain);
+    }
+};
+
+void PrintGoal(const Goal& g) {
+    const bool integral = std::floor(g.value) == g.value;
+    const char* format = g.kind == "ratio" ? "%s %s %.3f limit %g%s\n" : integral ? "%s %s %.0f limit %g%s\n"
+                                                                                : "%s %s %.2f limit %g%s\n";
+    std::printf(format, g.kind.c_str(), g.name.c_str(), g.value, g.limit,
+                g.bound == Bound::AtLeast ? " (at least)" : "");
+}
+
+}  // namespace
+
+void Ratio(const std::string& name, double limit, Body baseline, Body product, PairOptions options) {
+    options.pairs = std::max(options.pairs, 1);
+    Goal g;
+    g.kind = "ratio";
+    g.name = name;
+    g.limit = limit;
+    g.options = options;
+    g.baseline.assign(static_cast<std::size_t>(options.pairs) + 1, NAN);
+    g.product = g.baseline;
+    Goals().push_back(std::move(g));
+    const std::size_t index = Goals().size() - 1;
+    for (int pair = 0; pair <= options.pairs; ++pair) {
+        for (bool isProduct : {false, true}) {
+            const std::string run = name + (isProduct ? "/product/" : "/baseline/") + std::to_string(pair);
+            benchmark::internal::Benchmark* b =
+                benchmark::RegisterBenchmark(run.c_str(), [body = isProduct ? product : baseline](benchmark::State& s) {
+                    body(s);
+                });
+            b->Unit(options.unit);
+            if (options.iterations > 0) b->Iterations(options.iterations);
+            else b->MinTime(options.minTime);
+            if (options.wallTime) b->UseRealTime();
+            PairRuns()[run] = {index, isProduct, pair};
+        }
+    }
+}
+
+void Figure(const std::string& kind, const std::string& name, double limit, std::function<double()> measure,
+            Bound bound) {
+    Goal g;
+    g.kind = kind;
+    g.name = name;
+    g.limit = limit;
+    g.bound = bound;
+    g.measure = std::move(measure);
+    Goals().push_back(std::move(g));
+}
+
+int Main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (Goal& g : Goals()) {
+        if (!g.measure) continue;
+        const double v = g.measure();
+        if (v >= 0) g.value = v;
+    }
+    int missing = 0;
+    for (const Goal& g : Goals()) {
+        const bool ran = g.measure || std::any_of(g.baseline.begin(), g.baseline.end(), [](double t) { return !std::isnan(t); }) ||
+                         g.failed;
+        if (!ran) continue;  // filtered out on the command line
+        if (std::isnan(g.value)) {
+            std::fprintf(stderr, "%s: no value for %s\n", argv[0], g.name.c_str());
+            ++missing;
+            continue;
+        }
+        PrintGoal(g);
+    }
+    return missing ? 1 : 0;
+}
+
+}  // namespace gh::bench
