@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -67,6 +68,9 @@ void PrintPairSummary(Goal& g) {
     const std::vector<double> ratios = PairRatios(g);
     if (ratios.empty() || g.failed) return;
     g.value = Median(ratios);
+    if (std::getenv("GH_BENCH_VERBOSE"))
+        for (std::size_t i = 0; i < g.baseline.size(); ++i)
+            std::printf("  pair %zu: baseline %.3f product %.3f\n", i, g.baseline[i], g.product[i]);
     std::vector<double> b(g.baseline.begin() + 1, g.baseline.end()), p(g.product.begin() + 1, g.product.end());
     const char* unit = UnitName(g.options.unit);
     std::printf("%-40s baseline %10.3f %s  product %10.3f %s  (%s, medians of %zu pairs; ratios %.3f to %.3f)\n",
@@ -126,6 +130,8 @@ void Ratio(const std::string& name, double limit, Body baseline, Body product, P
     g.product = g.baseline;
     Goals().push_back(std::move(g));
     const std::size_t index = Goals().size() - 1;
+    const char* fixedText = std::getenv("GH_BENCH_ITERATIONS");
+    const benchmark::IterationCount fixed = fixedText ? std::atoll(fixedText) : 0;
     for (int pair = 0; pair <= options.pairs; ++pair) {
         for (bool isProduct : {false, true}) {
             const std::string run = name + (isProduct ? "/product/" : "/baseline/") + std::to_string(pair);
@@ -134,7 +140,8 @@ void Ratio(const std::string& name, double limit, Body baseline, Body product, P
                     body(s);
                 });
             b->Unit(options.unit);
-            if (options.iterations > 0) b->Iterations(options.iterations);
+            if (fixed > 0) b->Iterations(fixed);
+            else if (options.iterations > 0) b->Iterations(options.iterations);
             else b->MinTime(options.minTime);
             if (options.wallTime) b->UseRealTime();
             PairRuns()[run] = {index, isProduct, pair};
@@ -157,7 +164,7 @@ int Main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!PairRuns().empty()) benchmark::RunSpecifiedBenchmarks(&reporter);  // else only figures
     benchmark::Shutdown();
     for (Goal& g : Goals()) {
         if (!g.measure) continue;

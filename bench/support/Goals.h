@@ -17,8 +17,13 @@
 //   KIND NAME VALUE limit LIMIT (at least)  the value must stay at or above it
 // KIND is "ratio" for ratio goals, else what the value counts ("bytes", "count", "ms").
 //
-// Use: declare the goals (and any plain BENCHMARK, which prints as usual) before Main; Main
-// runs them all. Main thread only.
+// Environment: GH_BENCH_ITERATIONS=N runs every pair run for exactly N iterations (for
+// instruction counts under valgrind --tool=callgrind, where timed runs would be cut short);
+// GH_BENCH_VERBOSE=1 prints each pair's times.
+//
+// Use: declare the goals before Main; Main runs them all. Plain benchmarks (BENCHMARK) run
+// and print as usual alongside ratio goals; a program of figures alone runs no benchmark.
+// Main thread only.
 #include <benchmark/benchmark.h>
 
 #include <functional>
