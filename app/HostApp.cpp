@@ -160,6 +160,7 @@ int HostApp::Run() {
 
     EngineOptions eo;
     eo.virtualClock = _options.virtualTime;
+    eo.waitForIo = _options.virtualTime;  // game time never outruns a transfer in flight
     Engine engine(eo);
     host::RegisterAllTypes();
     host::HostBindings::Install();  // whichever way the scripts start, they get the host API

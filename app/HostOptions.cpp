@@ -17,7 +17,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
     app.add_option("--input", o.inputFile,
                    "play this JSON script of touches, drags, wheel steps, focus and pause changes from the first frame "
                    "(the format is in README.md)");
-    app.add_flag("--virtual-time", o.virtualTime, "run on the virtual clock: fixed frame length, as fast as possible");
+    app.add_flag("--virtual-time", o.virtualTime, "run on the virtual clock: fixed frame length, as fast as possible (no faster than real time while network I/O is in flight)");
     app.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
     app.add_flag("--quiet", o.quiet, "print only warnings and errors of the log");

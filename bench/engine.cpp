@@ -87,7 +87,12 @@ struct Counted : Updatable {
     int count = 0;
     void Update() override { ++count; }
 };
+#if defined(__clang__)
+// clang devirtualises only with whole-program vtable information, which this build lacks.
+__attribute__((noinline)) void UpdateAll(
+#else
 __attribute__((noinline, optimize("no-devirtualize", "no-devirtualize-speculatively"))) void UpdateAll(
+#endif
     const std::vector<Updatable*>& items) {
     for (Updatable* u : items) u->Update();
 }

@@ -9,6 +9,8 @@
 //                                           about half, beyond the part that was missing
 //   bytes peak_rss_growth V limit 16 MiB    peak resident size during the update above the
 //                                           size before it: it must not grow with file size
+//   ratio update_8x32MiB_signed V limit 1.25  the same update signed and verified (SHA-256)
+//                                           against the shell with sha256sum (SignWorld below)
 // nginx runs in the foreground on a free 127.0.0.1 port (the test support's launcher), and is
 // stopped at the end.
 #include <benchmark/benchmark.h>
@@ -37,13 +39,18 @@
 #include "engine/platform/Md5.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/TimeZone.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "update/Digest.h"
+#include "update/Ed25519Key.h"
 #include "update/FileVerInfo.h"
 #include "update/HttpDownload.h"
 #include "update/UpdateDownload.h"
+#include "update/UpdateSigning.h"
 #include "update/UpdateUi.h"
+#include "update/UpdateVerifier.h"
 #include "bench/support/Goals.h"
 #include "support/NginxServer.h"
 
@@ -191,6 +198,69 @@ void BM_CurlTeeMd5sum(benchmark::State& state) {
     }
 }
 
+// With verification on: the release signed as gamepack publish --sign-key signs it, the
+// device holding the public key, so every bundle is checked against its signed SHA-256 as it
+// streams in. Its baseline is the same shell with sha256sum.
+//   ratio update_8x32MiB_signed V limit 1.25
+void SignWorld() {
+    static std::string publicPem;
+    if (publicPem.empty()) {
+        const std::string srv = gWorld->dir + "/srv/app";
+        const std::string version = srv + "/1.0.2/pc";
+        host::FileVerInfo::Map table;
+        for (const host::FileVerInfo& e : host::FileVerInfo::Read(version + "/filelist.bytes"))
+            table.Add({e.filename, host::Digest::HexOfFile(host::Digest::Kind::Sha256, version + "/AssetBundle/" + e.filename).value(),
+                       e.size});
+        const auto tableBytes = host::FileVerInfo::Serialize(table);
+        const auto list = Files::ReadAllBytes(version + "/filelist.bytes").value();
+        const auto manifest = Files::ReadAllBytes(srv + "/update.json").value();
+        const host::Ed25519Key key = host::Ed25519Key::Generate();
+        auto writeSig = [](const std::string& path, const std::vector<std::uint8_t>& sig) {
+            Files::WriteAllTextAtomic(path, host::UpdateSigning::SignatureText(sig));
+        };
+        Files::WriteAllBytesAtomic(version + "/filelist.sha256", tableBytes);
+        writeSig(version + "/filelist.bytes.sig",
+                 key.Sign(host::UpdateSigning::FileListMessage("1.0.2", "pc", list, tableBytes)));
+        writeSig(srv + "/update.json.sig", key.Sign(host::UpdateSigning::ManifestMessage(manifest)));
+        publicPem = key.PublicPem();
+    }
+    engine::Settings::Override(host::UpdateVerifier::PublicKeySetting, publicPem);
+}
+
+void BM_HotUpdate8x32MiBSigned(benchmark::State& state) {
+    SignWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        gWorld->ResetWritable();
+        state.ResumeTiming();
+        if (!RunUpdate()) {
+            state.SkipWithError("the signed update did not finish");
+            break;
+        }
+    }
+    engine::Settings::Override(host::UpdateVerifier::PublicKeySetting, "");
+}
+
+void BM_CurlTeeSha256sum(benchmark::State& state) {
+    const std::string out = gWorld->dir + "/curl";
+    std::string script = "set -o pipefail";
+    for (int f = 0; f < kFiles; ++f)
+        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | sha256sum >/dev/null", gWorld->urls[f], out,
+                              gWorld->names[f]);
+    const std::string cmd = "bash -c \"" + script + "\"";
+    for (auto _ : state) {
+        state.PauseTiming();
+        Files::DeleteDirectory(out);
+        Files::CreateDirectories(out);
+        state.ResumeTiming();
+        if (std::system(cmd.c_str()) != 0) {
+            state.SkipWithError("curl, tee or sha256sum failed");
+            return;
+        }
+    }
+}
+
+
 // Stops an update once the first bundle is about half downloaded, then starts again and
 // counts what nginx sends for that bundle beyond the part that was missing.
 double RefetchAfterHalf() {
@@ -235,6 +305,8 @@ int main(int argc, char** argv) {
     }
     gWorld = &world;
     gh::bench::Ratio("update_8x32MiB", 1.25, BM_CurlTeeMd5sum, BM_HotUpdate8x32MiB,
+                     {.pairs = 5, .iterations = 1, .unit = benchmark::kMillisecond, .wallTime = true});
+    gh::bench::Ratio("update_8x32MiB_signed", 1.25, BM_CurlTeeSha256sum, BM_HotUpdate8x32MiBSigned,
                      {.pairs = 5, .iterations = 1, .unit = benchmark::kMillisecond, .wallTime = true});
     gh::bench::Figure("bytes", "refetch_after_half", 65536, RefetchAfterHalf);
     gh::bench::Figure("bytes", "peak_rss_growth", 16 << 20, PeakRssGrowth);

@@ -1,3 +1,18 @@
+# clang 14 cannot assemble coroutine bodies that carry both -fsanitize=function prologues and
+# the fuzzer's coverage counters ("Cannot represent a difference across sections"): in the fuzz
+# build, the sources that define coroutines are compiled without the function check.
+function(gh_coroutine_workaround srcs)
+  if(NOT (GAMEHOST_FUZZ AND GAMEHOST_SANITIZE))
+    return()
+  endif()
+  foreach(src ${srcs})
+    file(STRINGS ${src} uses REGEX "co_(await|yield|return)" LIMIT_COUNT 1)
+    if(uses)
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=function)
+    endif()
+  endforeach()
+endfunction()
+
 # Layers, from the bottom: the engine folders (src/engine/*), then
 #   res <- script <- net, view, update <- boot <- bind
 # A host folder may link (and include) only folders of a lower rank; net, view and update share
@@ -63,6 +78,7 @@ function(gh_library name dir)
 
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   if(srcs)
+    gh_coroutine_workaround("${srcs}")
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})

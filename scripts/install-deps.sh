@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Gamehost builds and tests with. Idempotent: apt-get update and
 # install run only when a package is missing.
+# Usage: install-deps.sh [--clang]
+#   --clang  also clang 14 and its runtimes (libFuzzer, the sanitizers), for `make fuzz` and
+#            `make test-clang`; the GCC build and `make test` never need them.
 set -euo pipefail
 
 packages=(
@@ -17,6 +20,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx curl
 )
+if [ "${1:-}" = "--clang" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

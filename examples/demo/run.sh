@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs the demo end to end: builds the package (resource version 1.0.1) and the update 1.0.2,
-# publishes 1.0.2 on a local update server (gamepack serve on 127.0.0.1:8888, base URL
-# http://127.0.0.1:8888/app, as the package's update.json says), starts gamehost on the
-# package with a fresh writable directory (first install, server check, download, install,
-# then the scripts of 1.0.2), and stops the server at the end.
+# publishes 1.0.2, signed, on a local update server (gamepack serve on 127.0.0.1:8888, base
+# URL http://127.0.0.1:8888/app, as the package's update.json says), starts gamehost on the
+# package with a fresh writable directory (first install, server check, verified download,
+# install, then the scripts of 1.0.2), and stops the server at the end.
+# Signing: the demo's key pair is made at the first run in OUT_DIR/keys (gamepack keygen) and
+# kept for later runs. The package carries only the public key (build --update-key); the
+# private key stays in OUT_DIR/keys and signs the release (publish --sign-key).
+# `make run` also passes the input script examples/demo/input.json (--input) and the preference
+# DemoTour=1, so the lobby's widget tour is played and the lobby waits for it.
 # Usage: examples/demo/run.sh BUILD_DIR OUT_DIR [gamehost options...]
 #   BUILD_DIR  a CMake build directory holding tools/gamepack/gamepack and app/gamehost
 #   OUT_DIR    where the packages, the server directory and the writable data (OUT_DIR/data) go
@@ -32,8 +37,15 @@ done
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 
-# The package as shipped: resource version 1.0.1.
-"$gamepack" build "$demo_dir" "$out_dir/package" --res-ver 1.0.1
+# The demo's signing key, never part of the sources or of a package.
+key="$out_dir/keys/demo-update.key"
+if [ ! -f "$key" ] || [ ! -f "$key.pub" ]; then
+  rm -f "$key" "$key.pub"
+  "$gamepack" keygen "$key"
+fi
+
+# The package as shipped: resource version 1.0.1, installing only updates signed with the key.
+"$gamepack" build "$demo_dir" "$out_dir/package" --res-ver 1.0.1 --update-key "$key.pub"
 echo "run.sh: package 1.0.1 built in $out_dir/package"
 
 # Resource version 1.0.2: the same sources with update-1.0.2/ laid over them.
@@ -44,8 +56,8 @@ cp -R "$demo_dir/bundles" "$demo_dir/files" "$demo_dir/scenes" "$demo_dir/packag
 cp -R "$demo_dir/update-1.0.2/bundles/." "$src2/bundles/"
 "$gamepack" build "$src2" "$out_dir/package-1.0.2" --res-ver 1.0.2
 rm -rf "$out_dir/server"
-"$gamepack" publish "$out_dir/package-1.0.2" "$out_dir/server" --platform pc
-echo "run.sh: resource version 1.0.2 published in $out_dir/server"
+"$gamepack" publish "$out_dir/package-1.0.2" "$out_dir/server" --platform pc --sign-key "$key"
+echo "run.sh: resource version 1.0.2 published and signed in $out_dir/server"
 
 "$gamepack" serve "$out_dir/server" --port "$port" --mount /app &
 server_pid=$!

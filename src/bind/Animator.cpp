@@ -33,6 +33,8 @@ namespace host::bind {
 
 void Animator(lua_State* L) {
     using A = engine::Animator;
+    script::LuaRuntime::From(L).Classes().RegisterEnum(
+        "AnimatorCullingMode", {{"AlwaysAnimate", 0}, {"CullUpdateTransforms", 1}, {"CullCompletely", 2}});
     script::ClassBuilder<StateInfo>(L, "AnimatorStateInfo")
         .ReadOnly("shortNameHash", &StateInfo::shortNameHash)
         .ReadOnly("fullPathHash", &StateInfo::fullPathHash)
@@ -48,6 +50,14 @@ void Animator(lua_State* L) {
     script::ClassBuilder<A, engine::Component>(L, "Animator")
         .Property("speed", &A::speed, &A::speed)
         .Property("applyRootMotion", &A::applyRootMotion, &A::applyRootMotion)
+        .Property("keepAnimatorStateOnDisable", &A::keepAnimatorStateOnDisable, &A::keepAnimatorStateOnDisable)
+        .Property("cullingMode", [](const A& a) { return static_cast<int>(a.cullingMode); }, [](A& a, int m) {
+            if (m < 0 || m > 2) throw std::invalid_argument("not an AnimatorCullingMode value");
+            a.cullingMode = static_cast<engine::AnimatorCullingMode>(m);
+        })
+        // Evaluates now by that many seconds (0: the pose where the state stands).
+        .Method("Update", [](A& a, float dt) { a.Update(dt); })
+        .Method("HasState", &A::HasState)
         .Method("Play", [](A& a, const std::string& s) { return a.Play(s); },
                 [](A& a, const std::string& s, int layer) { return a.Play(s, layer); },
                 [](A& a, const std::string& s, int layer, float t) { return a.Play(s, layer, t); },

@@ -88,6 +88,8 @@ public:
     }
     void Invoke(A... a) { Event().Invoke(a...); }
     int GetListenerCount() { return Event().GetListenerCount(); }
+    // The component's event itself (for assigning one event to another).
+    engine::Event<A...>& Target() { return Event(); }
 
 private:
     engine::Event<A...>& Event() {

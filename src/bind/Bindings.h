@@ -12,6 +12,8 @@ void Quaternion(lua_State* L);
 void Color(lua_State* L);
 void Rect(lua_State* L);
 void Ray(lua_State* L);
+void Plane(lua_State* L);
+void Random(lua_State* L);
 void Mathf(lua_State* L);
 // Engine: objects.
 void Object(lua_State* L);
@@ -22,8 +24,12 @@ void GameObject(lua_State* L);
 void Scene(lua_State* L);
 void SceneManager(lua_State* L);
 void Camera(lua_State* L);
+void Texture(lua_State* L);  // before Texture2D and RenderTexture
 void RenderTexture(lua_State* L);
-void Renderer(lua_State* L);
+void Renderer(lua_State* L);  // after MaterialPropertyBlock
+void MaterialPropertyBlock(lua_State* L);
+void LineRenderer(lua_State* L);  // also TrailRenderer
+void Shader(lua_State* L);
 void Material(lua_State* L);
 void Texture2D(lua_State* L);
 void Sprite(lua_State* L);
@@ -63,6 +69,7 @@ void ToggleGroup(lua_State* L);
 void Slider(lua_State* L);
 void Scrollbar(lua_State* L);
 void ScrollRect(lua_State* L);
+void RectMask2D(lua_State* L);
 void InputField(lua_State* L);
 void Dropdown(lua_State* L);
 void LayoutElement(lua_State* L);
@@ -93,5 +100,20 @@ void TimeEvent(lua_State* L);
 void ThirdChannel(lua_State* L);
 void VoiceSystem(lua_State* L);
 void VoiceCompleteCode(lua_State* L);
+// The presentation components.
+void AnimEvent(lua_State* L);
+void CameraPlaneView(lua_State* L);
+void ChangeColor(lua_State* L);
+void HpSplitLine(lua_State* L);
+void RibbonEffect(lua_State* L);
+void UIImage3D(lua_State* L);
+void EventTriggerListener(lua_State* L);
+void MyFancyScrollView(lua_State* L);
+void Teach(lua_State* L);
+void UpDownEventTrigger(lua_State* L);
+// The recycling list.
+void Vantlist(lua_State* L);
+void VantlistHorizontal(lua_State* L);
+void VantlistVertical(lua_State* L);
 
 }  // namespace host::bind

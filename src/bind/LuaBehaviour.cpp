@@ -1,6 +1,8 @@
 // GCC 12 at -O1 reports the ScriptValue built for the table property as maybe-uninitialized
 // (a false positive inside std::variant's copy); the value is always constructed.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "script/LuaBehaviour.h"
 
 #include "engine/core/RectTransform.h"

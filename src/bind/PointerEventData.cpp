@@ -1,3 +1,4 @@
+#include "engine/ui/EventSystem.h"
 #include "bind/BindSupport.h"
 #include "bind/Bindings.h"
 #include "bind/ScriptEventData.h"
@@ -6,7 +7,11 @@ namespace host::bind {
 
 void PointerEventData(lua_State* L) {
     using P = PointerEventDataCopy;
+    // PointerEventData(EventSystem.current): fresh event data, for calling a control's handlers.
     script::ClassBuilder<P, BaseEventDataCopy>(L, "PointerEventData")
+        .Constructor([](engine::EventSystem* system) {
+            return std::make_unique<P>(engine::PointerEventData(system));
+        })
         .ReadOnly("pointerId", [](const P& p) { return p.Pointer().pointerId; })
         .ReadOnly("position", [](const P& p) { return p.Pointer().position; })
         .ReadOnly("delta", [](const P& p) { return p.Pointer().delta; })

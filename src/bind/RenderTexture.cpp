@@ -70,10 +70,8 @@ void RenderTexture(lua_State* L) {
         lua_setfield(L, -2, "__metatable");
     }
     lua_pop(L, 1);
-    script::ClassBuilder<RT, engine::Object>(L, "RenderTexture")
+    script::ClassBuilder<RT, engine::Texture>(L, "RenderTexture")
         .Constructor(&NewRenderTexture)
-        .ReadOnly("width", &RT::Width)
-        .ReadOnly("height", &RT::Height)
         .ReadOnly("depth", &RT::Depth)
         .Method("Create", [](RT& r) { return r.Create(); })
         .Method("Release", &RT::Release)

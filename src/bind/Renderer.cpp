@@ -3,6 +3,7 @@
 #include "engine/world/render/MeshRenderer.h"
 #include "engine/world/render/SkinnedMeshRenderer.h"
 #include "bind/BindSupport.h"
+#include "bind/ScriptPropertyBlock.h"
 #include "bind/Bindings.h"
 
 namespace host::bind {
@@ -30,7 +31,11 @@ void Renderer(lua_State* L) {
         .Property("sortingLayerID", &R::sortingLayerID, &R::sortingLayerID)
         .Property("localBounds", &R::localBounds, &R::localBounds)
         .ReadOnly("bounds", &R::GetBounds)
-        .ReadOnly("isVisible", &R::IsVisible);
+        .ReadOnly("isVisible", &R::IsVisible)
+        .ReadOnly("sharedMaterials", [](const R& r) { return r.sharedMaterials; })
+        .Method("GetPropertyBlock", [](const R& r, ScriptPropertyBlock& into) { r.GetPropertyBlock(into.block); })
+        .Method("SetPropertyBlock", [](R& r, const ScriptPropertyBlock& from) { r.SetPropertyBlock(from.block); })
+        .Method("HasPropertyBlock", &R::HasPropertyBlock);
     script::ClassBuilder<engine::MeshRenderer, R>(L, "MeshRenderer");
     script::ClassBuilder<engine::SkinnedMeshRenderer, R>(L, "SkinnedMeshRenderer")
         .Property("updateWhenOffscreen", &engine::SkinnedMeshRenderer::updateWhenOffscreen,

@@ -7,11 +7,8 @@ namespace host::bind {
 
 void Texture2D(lua_State* L) {
     using T = engine::Texture2D;
-    script::ClassBuilder<T, engine::Object>(L, "Texture2D")
+    script::ClassBuilder<T, engine::Texture>(L, "Texture2D")
         .Constructor([](int w, int h) { return std::make_unique<T>(w, h); })
-        .ReadOnly("width", &T::Width)
-        .ReadOnly("height", &T::Height)
-        .ReadOnly("texelSize", &T::TexelSize)
         .Method("GetPixel", &T::GetPixel)
         .Method("SetPixel", &T::SetPixel)
         .Method("Apply", &T::Apply)

@@ -1,6 +1,8 @@
 // GCC 12 at -O1 reports the ScriptValue built for the slot properties as maybe-uninitialized
 // (a false positive inside std::variant).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "net/VoiceSystem.h"
 
 #include <optional>

@@ -9,6 +9,10 @@
 #include "res/ResTypes.h"
 #include "script/ScriptTypes.h"
 #include "update/UpdateTypes.h"
+#include "view/list/ListTypes.h"
+#include "view/PresentationTypes.h"
+#include "view/teach/TeachTypes.h"
+#include "view/widget/WidgetTypes.h"
 
 namespace host {
 
@@ -20,9 +24,13 @@ void RegisterAllTypes() {
     engine::RegisterWorldTypes();
     RegisterResTypes();
     RegisterScriptTypes();
+    RegisterListTypes();
     RegisterNetTypes();
     RegisterUpdateTypes();
+    RegisterPresentationTypes();
     RegisterBootTypes();
+    RegisterWidgetTypes();
+    RegisterTeachTypes();
 }
 
 }  // namespace host

@@ -37,6 +37,7 @@
 #include "update/ResourceInstall.h"
 #include "update/UpdateDownload.h"
 #include "update/UpdateInfo.h"
+#include "view/teach/Teach.h"
 
 namespace host {
 
@@ -124,6 +125,7 @@ void Launch::Awake() {
     if (!ResMgr::needInstallProvider) ResMgr::needInstallProvider = [] { return UpdateDownload::NeedInstall; };
     _ApplyScreen();
     SceneHelper::Init();
+    Teach::Init();
     StartTask(Go());
 }
 

@@ -18,8 +18,7 @@
 //
 // On creation it also starts the voice service, the platform channel bridge and the scripts'
 // HTTP helper; Go hands the text of "channel.json" to the channel bridge (also kept in
-// ChannelConfig()). The tutorial hooks, which would start after the scene helper, are not
-// part of this build.
+// ChannelConfig()). After the scene helper it creates the tutorial progress (Teach::Init).
 //
 // Ownership: the boot scene owns the component; Go's objects (background, character,
 // console) stay in the scene for the scripts. Threading: main thread only.

@@ -7,6 +7,7 @@
 #include "boot/Strings.h"
 #include "res/ResMgr.h"
 #include "script/LuaMgr.h"
+#include "update/UpdateVerifier.h"
 
 namespace host {
 
@@ -44,6 +45,7 @@ void LaunchUpdateUi::Repaired(std::function<void()> onOk) {
 void LaunchUpdateUi::HandOver() {
     ResMgr::Inst().Init();
     LuaMgr::workDir = "luanew";
+    LuaMgr::Inst().allowPrecompiledChunks = UpdateVerifier::PrecompiledScriptsAllowed();
     LuaMgr::Inst().Init("Main");
 }
 

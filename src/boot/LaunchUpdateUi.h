@@ -3,7 +3,8 @@
 // in force (Strings::Current()); questions are the DialogBox templates ("DialogBox" for a
 // newer app, "DialogBoxYesNo" for the download, "RepairDialogBox" and "RepairDialogBox2" for
 // the repair); the hand-over opens the final resource set (ResMgr::Init), sets the script
-// directory to "luanew" and starts the main script "Main" (LuaMgr::Init).
+// directory to "luanew" and starts the main script "Main" (LuaMgr::Init), with precompiled
+// chunks only when signed updates allow them (UpdateVerifier::PrecompiledScriptsAllowed).
 // Threading: main thread only.
 #include "update/UpdateUi.h"
 

@@ -1,6 +1,8 @@
 // GCC 12 reports the ScriptValue arguments of script calls as maybe-uninitialized (a false
 // positive inside std::variant's copy); every value is constructed.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "net/ClientSocket.h"
 
 #include <chrono>

@@ -89,7 +89,8 @@ void LuaMgr::Init(const std::string& mainScript, TickFn tickFn, CompleteFn compl
     loadRuntimeStartTime = engine::Time::time;
     script::LuaRuntime::SetDefaultModuleLoader(&LuaMgr::luaLoader);
     main = mainScript;
-    scriptRuntime = std::make_unique<script::LuaRuntime>();
+    scriptRuntime = std::make_unique<script::LuaRuntime>(
+        script::LuaRuntime::Options{.allowBinaryChunks = allowPrecompiledChunks});
     _tick = std::move(tickFn);
     _complete = std::move(completeFn);
     if (_bindLists.empty()) engine::Log::Warning("LuaMgr: no binding lists were handed over; scripts get no host API");

@@ -50,6 +50,9 @@ public:
 
     static LuaMgr& Inst();
     static void DestroyInstance();
+    // Whether the instance exists, for code that must not create it (destruction callbacks
+    // that run while the host shuts down).
+    static bool HasInstance() { return _inst != nullptr; }
 
     // The registration lists every later Init registers, in order (bases before the classes
     // derived from them). Kept until the instance is destroyed.
@@ -106,6 +109,9 @@ public:
     std::string main;
     std::shared_ptr<engine::AssetBundle> scriptAB;
     static inline std::string workDir = "lua";
+    // Precompiled chunks load too in runtimes made by later Inits (off: text only, since the
+    // VM does not verify bytecode). The launcher allows them only for signed updates.
+    bool allowPrecompiledChunks = false;
 
     // The constructor chunk, verbatim.
     static const char* const kRequireFunc;

@@ -22,6 +22,7 @@
 #include "engine/platform/FormatError.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Md5.h"
 #include "engine/platform/Paths.h"
 
 namespace host {
@@ -67,9 +68,9 @@ std::runtime_error DigestError(const std::string& cause) {
 }
 
 // The digest of the first `length` bytes of a file, read in bounded pieces.
-std::unique_ptr<engine::Md5> HashPrefix(const std::string& path, std::int64_t length) {
-    auto md5 = std::make_unique<engine::Md5>();
-    if (length <= 0) return md5;
+std::unique_ptr<Digest> HashPrefix(Digest::Kind kind, const std::string& path, std::int64_t length) {
+    auto digest = std::make_unique<Digest>(kind);
+    if (length <= 0) return digest;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw DigestError(fmt::format("cannot open {}: {}", path, std::strerror(errno)));
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::int64_t>(length, kHashPiece)));
@@ -82,11 +83,11 @@ std::unique_ptr<engine::Md5> HashPrefix(const std::string& path, std::int64_t le
             ::close(fd);
             throw DigestError(fmt::format("cannot read {}: {}", path, why));
         }
-        md5->Update(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(r)));
+        digest->Update(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(r)));
         left -= r;
     }
     ::close(fd);
-    return md5;
+    return digest;
 }
 
 // Writes what the state holds back; false (writeError set) when the disk refuses.
@@ -108,7 +109,8 @@ double UniformDraw() {
 // One verified download: its arguments, and what is kept across attempts.
 struct HttpDownload::Job {
     std::string filename;
-    std::string md5;
+    std::string expected;  // the digest the file must have
+    Digest::Kind kind = Digest::Kind::Md5;
     std::int64_t size = 0;
     OnVerified finish;
     OnRecvProgress progress;
@@ -116,7 +118,7 @@ struct HttpDownload::Job {
     int failures = 0;  // failed attempts in a row
     // The digest of the data file's first `hashed` bytes, handed from a broken attempt to the
     // next so a resumed file is not read back.
-    std::unique_ptr<engine::Md5> digest;
+    std::unique_ptr<Digest> digest;
     std::int64_t hashed = 0;
 };
 
@@ -201,7 +203,7 @@ double HttpDownload::RetryDelay(int failures, double u) {
     return base * (0.5 + 0.5 * std::clamp(u, 0.0, 1.0));
 }
 
-void HttpDownload::Download(const std::string& filename, const std::string& md5, std::int64_t size,
+void HttpDownload::Download(const std::string& filename, const std::string& digest, std::int64_t size,
                             OnVerified finishCallback, OnRecvProgress grogressCallback, OnRetry retryCallback) {
     if (!IsDownloadableName(filename) || size < 0) {
         Log::Error(fmt::format("HttpDownload.Download: refused the file name \"{}\" (size {}): not a safe relative path "
@@ -212,7 +214,9 @@ void HttpDownload::Download(const std::string& filename, const std::string& md5,
     }
     auto job = std::make_shared<Job>();
     job->filename = filename;
-    job->md5 = md5;
+    job->expected = digest;
+    // Any other length matches neither and never verifies, as a wrong MD5 would not.
+    job->kind = Digest::KindOfHex(digest).value_or(Digest::Kind::Md5);
     job->size = size;
     job->finish = std::move(finishCallback);
     job->progress = std::move(grogressCallback);
@@ -279,12 +283,12 @@ bool HttpDownload::_Prepare(Job& job, RequestState& state) {
         throw std::runtime_error(fmt::format("cannot create {}: {}", dir, Files::LastError()));
     bool append = false;
     if (Files::Exists(dataPath)) {
-        append = ReadMarker(markerPath) == job.md5;
+        append = ReadMarker(markerPath) == job.expected;
         if (append && Files::FileLength(dataPath) > job.size) {
             Log::Info(fmt::format("download {} is longer than its listed {} bytes; it starts again", dataPath, job.size));
             append = false;
         }
-    } else if (!WriteMarker(markerPath, job.md5)) {
+    } else if (!WriteMarker(markerPath, job.expected)) {
         throw std::runtime_error(fmt::format("cannot write {}: {}", markerPath, Files::LastError()));
     }
     // A restart makes a new file rather than truncating the old one in place: an installed
@@ -301,7 +305,7 @@ bool HttpDownload::_Prepare(Job& job, RequestState& state) {
     if (job.digest && job.hashed == length)
         state.digest = std::move(job.digest);
     else
-        state.digest = HashPrefix(dataPath, length);
+        state.digest = HashPrefix(job.kind, dataPath, length);
     job.digest.reset();
     state.path = dataPath;
     state.size = job.size;
@@ -328,7 +332,7 @@ void HttpDownload::_StartRequest(Job& job, const std::shared_ptr<RequestState>& 
             state->writeError = Files::LastError();
             throw engine::WebError(engine::WebErrorStatus::UnknownError, "cannot start " + state->path + " again", kSource);
         }
-        state->digest = std::make_unique<engine::Md5>();
+        state->digest = std::make_unique<Digest>(state->digest->GetKind());
         state->readLen.store(0, std::memory_order_relaxed);
     };
     handlers.onPiece = [state](std::span<const std::uint8_t> piece) {
@@ -440,9 +444,10 @@ FrameTask HttpDownload::_Verified(std::shared_ptr<Job> job) {
     }
 
     const std::string digest = state->digest->FinalHex();
-    if (digest != job->md5) {
+    if (digest != job->expected) {
         Files::Delete(dataPath);
-        Log::Info(fmt::format("download {0} md5 error src={1} ser={2}", dataPath, digest, job->md5));
+        Log::Info(fmt::format("download {0} {3} error src={1} ser={2}", dataPath, digest, job->expected,
+                              Digest::Name(job->kind)));
         ++job->failures;
         _Retry(job);
         co_return;

@@ -7,12 +7,13 @@
 // frame. The callback runs exactly once, with the bytes, or with nullopt when the request
 // failed or the body was empty.
 //
-// Verified download (Download(filename, md5, size, ...)): one file-list entry is fetched into
+// Verified download (Download(filename, digest, size, ...)): one file-list entry is fetched into
 // DownloadDir() with an asynchronous ranged GET whose callbacks run on the thread pool and write
 // straight to the partial file; an attempt resumes from the bytes on disk when the marker
-// "<dir>/<stem>.dc" holds the same digest. The MD5 is computed as the bytes arrive (a resumed
-// file's kept part is hashed once, when the attempt starts), so neither the verification nor
-// the transfer ever holds the file in memory. Reading stops at the listed size: a longer body
+// "<dir>/<stem>.dc" holds the same digest. The digest is MD5 or SHA-256, as the expected one's
+// length says (32 or 64 hex digits: the file list's, or a signed digest table's); it is
+// computed as the bytes arrive (a resumed file's kept part is hashed once, when the attempt
+// starts), so neither the verification nor the transfer ever holds the file in memory. Reading stops at the listed size: a longer body
 // is cut there. A server that answers a ranged request with the whole file (200, not 206)
 // has its body written from the first byte instead of appended. The main thread polls once per
 // fixed step (the progress callback gets the bytes present); once the attempt has ended and
@@ -52,7 +53,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/net/AsyncHttpRequest.h"
-#include "engine/platform/Md5.h"
+#include "update/Digest.h"
 
 namespace host {
 
@@ -102,7 +103,7 @@ public:
         std::string path;                    // its path
         std::int64_t size = 0;               // the listed size: nothing is written past it
         std::int64_t rangeFrom = 0;          // the offset the request asked from
-        std::unique_ptr<engine::Md5> digest; // of the file's bytes [0, readLen)
+        std::unique_ptr<Digest> digest;      // of the file's bytes [0, readLen)
         Bytes pending;                       // received bytes not yet written
         std::string writeError;              // why the file could not be written, "" if it could
         std::atomic<std::int64_t> readLen{0};
@@ -132,7 +133,8 @@ public:
     static void Init();
 
     // Verified download of a file-list entry; starts a frame task on the holder and returns.
-    static void Download(const std::string& filename, const std::string& md5, std::int64_t size,
+    // `digest` is the lower-case hex MD5 or SHA-256 the file must have.
+    static void Download(const std::string& filename, const std::string& digest, std::int64_t size,
                          OnVerified finishCallback, OnRecvProgress grogressCallback, OnRetry retryCallback = nullptr);
     // Whole-file fetch of the URL as a frame task on the holder.
     static void Download(const std::string& url, OnRecv finishCallback);

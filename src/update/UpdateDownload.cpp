@@ -14,6 +14,8 @@
 #include "engine/net/WebRequestAsyncOperation.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Slider.h"
@@ -162,38 +164,84 @@ FrameTask UpdateDownload::CheckUpdate() {
         base = local.updateUrl;
         Log::Info("update url : " + base);
     }
-    engine::ObjectRef<UpdateDownload> self(this);
-    // A named callback: GCC 12 destroys a lambda temporary inside co_await twice.
-    auto onDone = [self, local, base](std::optional<Bytes> bytes) {
-        UpdateDownload* me = self.Get();
-        if (!me) return;
-        if (bytes) {
-            me->VerifyServerVersion(local.resVer, base, *bytes);
-            return;
-        }
+    std::optional<Bytes> bytes, signature;
+    co_await _Fetch(base + "/" + UpdateFilename, bytes);
+    if (!bytes) {
         // No answer: the second base, in test mode as well.
-        me->StartTask(me->CheckUpdateUrl2(local.resVer, local.updateUrl2));
-    };
-    co_await HttpDownload::_Download(base + "/" + UpdateFilename, std::move(onDone));
+        StartTask(CheckUpdateUrl2(local.resVer, local.updateUrl2));
+        co_return;
+    }
+    if (_verifier) co_await _Fetch(base + "/" + UpdateFilename + ".sig", signature);
+    VerifyServerVersion(local.resVer, base, *bytes, signature);
 }
 
 FrameTask UpdateDownload::CheckUpdateUrl2(std::string resVer, std::string updateUrl) {
     Log::Info("update url : " + updateUrl);
-    engine::ObjectRef<UpdateDownload> self(this);
-    // A named callback: GCC 12 destroys a lambda temporary inside co_await twice.
-    auto onDone = [self, resVer, updateUrl](std::optional<Bytes> bytes) {
-        UpdateDownload* me = self.Get();
-        if (!me) return;
-        if (!bytes) {
-            me->Finish();
-            return;
-        }
-        me->VerifyServerVersion(resVer, updateUrl, *bytes);
-    };
-    co_await HttpDownload::_Download(updateUrl + "/" + UpdateFilename, std::move(onDone));
+    std::optional<Bytes> bytes, signature;
+    co_await _Fetch(updateUrl + "/" + UpdateFilename, bytes);
+    if (!bytes) {
+        Finish();
+        co_return;
+    }
+    if (_verifier) co_await _Fetch(updateUrl + "/" + UpdateFilename + ".sig", signature);
+    VerifyServerVersion(resVer, updateUrl, *bytes, signature);
 }
 
-void UpdateDownload::VerifyServerVersion(const std::string& resVer, const std::string& updateUrl, const Bytes& buf) {
+FrameTask UpdateDownload::_Fetch(std::string url, std::optional<Bytes>& out) {
+    out.reset();
+    // A named callback: GCC 12 destroys a lambda temporary inside co_await twice.
+    auto onDone = [&out](std::optional<Bytes> bytes) { out = std::move(bytes); };
+    co_await HttpDownload::_Download(std::move(url), std::move(onDone));
+}
+
+FrameTask UpdateDownload::_LoadVerifier() {
+    _verifier.reset();
+    if (!UpdateVerifier::Required()) {
+        Log::Warning(fmt::format("Updates are not signed (the build setting {} is not set): whatever the update server "
+                                 "answers is installed",
+                                 UpdateVerifier::PublicKeySetting));
+        co_return;
+    }
+    std::string source = "the PEM text of the setting";
+    std::optional<UpdateVerifier> verifier;
+    if (std::optional<std::string> file = UpdateVerifier::KeyFile()) {
+        source = "the package file " + *file;
+        if (!engine::Files::SafeRelativePath(*file)) {
+            verifier = UpdateVerifier::Unusable(fmt::format(
+                "the update public key \"{}\" is neither PEM text nor a file of the package", *file));
+        } else {
+            std::optional<Bytes> text;
+            co_await _ReadAll(engine::Paths::PackageFile(*file), text);
+            if (!text)
+                verifier = UpdateVerifier::Unusable(fmt::format("the update public key ({}) cannot be read", source));
+            else
+                verifier = UpdateVerifier::FromPem(
+                    std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), source);
+        }
+    } else {
+        verifier = UpdateVerifier::FromPem(engine::Settings::GetString(UpdateVerifier::PublicKeySetting), source);
+    }
+    _verifier = std::make_shared<const UpdateVerifier>(std::move(*verifier));
+    if (_verifier->HasKey())
+        Log::Info(fmt::format("Updates are verified with the update public key ({})", source));
+    else
+        Log::Error(_verifier->KeyError() + "; no update is installed until it can");
+}
+
+void UpdateDownload::VerifyServerVersion(const std::string& resVer, const std::string& updateUrl, const Bytes& buf,
+                                         const std::optional<Bytes>& signature) {
+    const std::string url = updateUrl + "/" + UpdateFilename;
+    if (_verifier) {
+        const std::string reason = _verifier->CheckManifest(buf, signature);
+        if (!reason.empty()) {
+            Log::Error(fmt::format("The server manifest {} is refused: {}; nothing is installed and the game starts on "
+                                   "the data at hand",
+                                   url, reason));
+            Finish();
+            return;
+        }
+        Log::Info(fmt::format("The server manifest {} is signed by the update key", url));
+    }
     std::string error;
     auto server = UpdateInfo::Parse(std::string_view(reinterpret_cast<const char*>(buf.data()), buf.size()), error);
     if (!server) {
@@ -220,6 +268,12 @@ void UpdateDownload::VerifyServerVersion(const std::string& resVer, const std::s
         SetProgress(0);
         StartTask(CheckResUpdate(updateUrl, *server));
         return;
+    }
+    if (_verifier && VerifyVersion(server->resVer, resVer)) {
+        // A signed but older manifest: an old release replayed to hold the device back.
+        Log::Error(fmt::format("The server manifest {} offers resource version {}, older than the installed {}: a "
+                               "rollback is refused; the game starts on the data at hand",
+                               url, server->resVer, resVer));
     }
     Finish();
 }

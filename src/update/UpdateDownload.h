@@ -32,6 +32,14 @@
 //   A start first completes or undoes an install a killed run left behind.
 // - Byte counts are 64-bit; a failed download waits before it is tried again, and the step
 //   text shows the wait (UpdateUi::Text::RetryRes).
+// - Signed updates (UpdateVerifier): with the build setting "updatePublicKey", the server
+//   manifest is taken only with its signature ("update.json.sig"), the server file list only
+//   with its digest table and signature ("filelist.sha256", "filelist.bytes.sig"), and each
+//   bundle only with the SHA-256 the table gives. Anything missing, malformed or not signed
+//   by that key is a damaged answer: an error naming the file and the reason, nothing
+//   installed, the game starts on the data at hand. So is a signed manifest whose resource
+//   version is older than the installed one (a rollback). Without the setting the update
+//   runs unsigned, as it always did, and says so once per run at warning level.
 //
 // Ownership: the screen's scene object owns the component and its frame tasks; download
 // callbacks hold it by handle and do nothing once it is gone.
@@ -51,6 +59,7 @@
 #include "update/FileVerInfo.h"
 #include "update/UpdateInfo.h"
 #include "update/UpdateUi.h"
+#include "update/UpdateVerifier.h"
 
 namespace engine {
 class Slider;
@@ -121,7 +130,17 @@ private:
     // Server check.
     engine::FrameTask CheckUpdate();
     engine::FrameTask CheckUpdateUrl2(std::string resVer, std::string updateUrl);
-    void VerifyServerVersion(const std::string& resVer, const std::string& updateUrl, const Bytes& buf);
+    // `signature`: the bytes of "update.json.sig" (fetched only with verification on).
+    void VerifyServerVersion(const std::string& resVer, const std::string& updateUrl, const Bytes& buf,
+                             const std::optional<Bytes>& signature = std::nullopt);
+    // The verifier the build settings ask for; none (a warning) when updates are not signed.
+    engine::FrameTask _LoadVerifier();
+    // A whole-file fetch of the server, awaited; nullopt without an answer.
+    static engine::FrameTask _Fetch(std::string url, std::optional<Bytes>& out);
+    // What the server file list's answer leads to (CheckResUpdate's second half).
+    void _OnServerList(const std::string& listUrl, const FileVerInfo::Map& localMap, std::optional<Bytes> bytes,
+                       const std::optional<Bytes>& digestTable, const std::optional<Bytes>& signature,
+                       InfoPtr server);
 
     // File lists.
     void CompareVersion(const FileVerInfo::Map& localFileList, const FileVerInfo::Map& serverFileList);
@@ -156,6 +175,8 @@ private:
     bool _finished = false;
     FileVerInfo::Map _downloaded;  // verified in the staging directory during this run
     bool _retrying = false;        // the step text shows a retry's wait
+    std::shared_ptr<const UpdateVerifier> _verifier;  // null: updates are not signed
+    FileVerInfo::Map _digests;     // the verified server list's SHA-256 digests
     std::shared_ptr<UpdateUi> _ui;
 };
 

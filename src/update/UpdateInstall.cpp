@@ -16,6 +16,7 @@
 #include "update/HttpDownload.h"
 #include "update/ResourceInstall.h"
 #include "update/UpdateDownload.h"
+#include "update/UpdateSigning.h"
 
 namespace host {
 
@@ -130,6 +131,7 @@ FrameTask UpdateDownload::_CopyIcon() {
 }
 
 FrameTask UpdateDownload::CheckInstall() {
+    co_await _LoadVerifier();
     if (ResourceInstall::Recover() == ResourceInstall::Outcome::Broken) {
         _ShowRepair();
         co_return;
@@ -234,59 +236,76 @@ FrameTask UpdateDownload::CheckResUpdate(std::string updateUrl, UpdateInfo serve
     const std::string resDir = fmt::format("{0}/{1}/", updateUrl, serverUpdateInfo.resVer) + PlatformFolder();
     HttpDownload::SetDownloadUrl(resDir + "/AssetBundle");
 
-    engine::ObjectRef<UpdateDownload> self(this);
     auto server = std::make_shared<const UpdateInfo>(std::move(serverUpdateInfo));
     const std::string listUrl = resDir + "/" + kFileList;
-    // A named callback: GCC 12 destroys a lambda temporary inside co_await twice.
-    auto onDone = [self, server, localMap, listUrl](std::optional<Bytes> bytes) {
-        UpdateDownload* me = self.Get();
-        if (!me) return;
-        if (!bytes) {
-            me->Finish();
+    std::optional<Bytes> bytes, digestTable, signature;
+    co_await _Fetch(listUrl, bytes);
+    if (bytes && _verifier) {
+        co_await _Fetch(resDir + "/" + std::string(UpdateSigning::DigestTableName), digestTable);
+        co_await _Fetch(listUrl + std::string(UpdateSigning::SignatureSuffix), signature);
+    }
+    _OnServerList(listUrl, localMap, std::move(bytes), digestTable, signature, server);
+}
+
+void UpdateDownload::_OnServerList(const std::string& listUrl, const FileVerInfo::Map& localMap,
+                                   std::optional<Bytes> bytes, const std::optional<Bytes>& digestTable,
+                                   const std::optional<Bytes>& signature, InfoPtr server) {
+    if (!bytes) {
+        Finish();
+        return;
+    }
+    if (_verifier) {
+        const std::string reason =
+            _verifier->CheckFileList(server->resVer, PlatformFolder(), *bytes, digestTable, signature, _digests);
+        if (!reason.empty()) {
+            Log::Error(fmt::format("The server file list {} is refused: {}; nothing is installed and the game starts on "
+                                   "the data at hand",
+                                   listUrl, reason));
+            Finish();
             return;
         }
-        std::string damage;
-        FileVerInfo::Map serverMap = FileVerInfo::Parse(std::span<const std::uint8_t>(*bytes), damage);
-        if (!damage.empty()) {
-            Log::Exception(fmt::format("The server file list {} is damaged ({}); the game starts on the data at hand",
-                                       listUrl, damage));
-            me->Finish();
-            return;
-        }
-        for (const FileVerInfo& e : serverMap) {
-            if (HttpDownload::IsDownloadableName(e.filename) && e.size >= 0) continue;
-            Log::Error(fmt::format("The server file list {} names \"{}\" (size {}), which is not a safe relative path "
-                                   "(or is a download marker's name) or size; nothing is installed and the game starts "
-                                   "on the data at hand",
-                                   listUrl, e.filename, e.size));
-            me->Finish();
-            return;
-        }
-        me->CompareVersion(localMap, serverMap);
-        auto buf = std::make_shared<const Bytes>(std::move(*bytes));
-        if (me->needDownFiles.empty()) {
-            me->InstallToLocal(*buf, *server);
-            return;
-        }
-        me->_SetText(me->loadString, me->_Text(UpdateUi::Text::DownloadRes));
-        me->SetDownloadProgress(me->downloadCurrSize, me->downloadMaxSize);
-        if (engine::Reachability::Get() == engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
-            me->DownloadRes(buf, server);
-            return;
-        }
-        std::string content =
-            ReplaceAll(me->_Text(UpdateUi::Text::NeedUpdateRes), "{0}", FormatTotalSize(me->downloadMaxSize));
-        auto answer = [self, buf, server](bool confirm) {
-            UpdateDownload* screen = self.Get();
-            if (!screen) return;
-            if (confirm)
-                screen->DownloadRes(buf, server);
-            else
-                _Quit();
-        };
-        me->_ui->ConfirmDownload(content, answer);
+        Log::Info(fmt::format("The server file list {} and its digest table are signed by the update key", listUrl));
+    }
+    std::string damage;
+    FileVerInfo::Map serverMap = FileVerInfo::Parse(std::span<const std::uint8_t>(*bytes), damage);
+    if (!damage.empty()) {
+        Log::Exception(fmt::format("The server file list {} is damaged ({}); the game starts on the data at hand",
+                                   listUrl, damage));
+        Finish();
+        return;
+    }
+    for (const FileVerInfo& e : serverMap) {
+        if (HttpDownload::IsDownloadableName(e.filename) && e.size >= 0) continue;
+        Log::Error(fmt::format("The server file list {} names \"{}\" (size {}), which is not a safe relative path "
+                               "(or is a download marker's name) or size; nothing is installed and the game starts "
+                               "on the data at hand",
+                               listUrl, e.filename, e.size));
+        Finish();
+        return;
+    }
+    CompareVersion(localMap, serverMap);
+    auto buf = std::make_shared<const Bytes>(std::move(*bytes));
+    if (needDownFiles.empty()) {
+        InstallToLocal(*buf, *server);
+        return;
+    }
+    _SetText(loadString, _Text(UpdateUi::Text::DownloadRes));
+    SetDownloadProgress(downloadCurrSize, downloadMaxSize);
+    if (engine::Reachability::Get() == engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
+        DownloadRes(buf, server);
+        return;
+    }
+    std::string content = ReplaceAll(_Text(UpdateUi::Text::NeedUpdateRes), "{0}", FormatTotalSize(downloadMaxSize));
+    engine::ObjectRef<UpdateDownload> self(this);
+    auto answer = [self, buf, server](bool confirm) {
+        UpdateDownload* screen = self.Get();
+        if (!screen) return;
+        if (confirm)
+            screen->DownloadRes(buf, server);
+        else
+            _Quit();
     };
-    co_await HttpDownload::_Download(listUrl, std::move(onDone));
+    _ui->ConfirmDownload(content, answer);
 }
 
 void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateInfo) {
@@ -297,9 +316,21 @@ void UpdateDownload::DownloadRes(BufPtr serverFileListBuf, InfoPtr serverUpdateI
     FileVerInfo entry = needDownFiles.front();
     needDownFiles.erase(needDownFiles.begin());
     SetDownloadProgress(downloadCurrSize, downloadMaxSize);
+    // A signed update trusts a bundle through the verified table's SHA-256, never the MD5.
+    std::string digest = entry.hash;
+    if (_verifier) {
+        const FileVerInfo* signedEntry = _digests.Find(entry.filename);
+        if (!signedEntry) {
+            Log::Error(fmt::format("{} has no signed digest; nothing is installed and the game starts on the data at hand",
+                                   entry.filename));
+            Finish();
+            return;
+        }
+        digest = signedEntry->hash;
+    }
     engine::ObjectRef<UpdateDownload> self(this);
     HttpDownload::Download(
-        entry.filename, entry.hash, entry.size,
+        entry.filename, digest, entry.size,
         [self, entry, serverFileListBuf, serverUpdateInfo](std::optional<std::string> path) {
             UpdateDownload* me = self.Get();
             if (!me) return;

@@ -28,14 +28,14 @@ struct Slot {
     bool filled;
 };
 constexpr Slot kSlots[] = {
-    {"AnimEvent", false}, {"ButtonSound", true}, {"CameraPlaneView", false}, {"ChangeColor", false},
-    {"ClientSocket", true}, {"DebugInfo", true}, {"EventTriggerListener", false}, {"MyFancyScrollView", false},
-    {"GameFrame", true}, {"HpSplitLine", false}, {"HttpHelper", true}, {"LocalData", true},
-    {"Vantlist", false}, {"VantlistHorizontal", false}, {"VantlistVertical", false}, {"LuaBehaviour", true},
+    {"AnimEvent", true}, {"ButtonSound", true}, {"CameraPlaneView", true}, {"ChangeColor", true},
+    {"ClientSocket", true}, {"DebugInfo", true}, {"EventTriggerListener", true}, {"MyFancyScrollView", true},
+    {"GameFrame", true}, {"HpSplitLine", true}, {"HttpHelper", true}, {"LocalData", true},
+    {"Vantlist", true}, {"VantlistHorizontal", true}, {"VantlistVertical", true}, {"LuaBehaviour", true},
     {"LuaBehaviour.LuaUIControls", true}, {"LuaMgr", true}, {"LuaProfiler", true}, {"EffectPool", true},
-    {"ResMgr", true}, {"RibbonEffect", false}, {"SceneHelper", true}, {"SoundPool", true},
-    {"Teach", false}, {"ThirdChannel", true}, {"TimeEvent", true}, {"UIImage3D", false},
-    {"UpDownEventTrigger", false}, {"VoiceSystem", true}, {"ListInt", true}, {"DictIntStr", true},
+    {"ResMgr", true}, {"RibbonEffect", true}, {"SceneHelper", true}, {"SoundPool", true},
+    {"Teach", true}, {"ThirdChannel", true}, {"TimeEvent", true}, {"UIImage3D", true},
+    {"UpDownEventTrigger", true}, {"VoiceSystem", true}, {"ListInt", true}, {"DictIntStr", true},
     {"String", true}, {"VoiceCompleteCode", true},
 };
 

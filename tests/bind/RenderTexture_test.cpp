@@ -64,6 +64,18 @@ TEST_F(RenderTextureBindTest, ATextureLivesWhileAScriptOrACameraHoldsIt) {
     EXPECT_TRUE(scriptOnly.expired());
 }
 
+TEST_F(RenderTextureBindTest, ARawImageShowingATextureAScriptMadeKeepsIt) {
+    ASSERT_EQ("", Run("image = GameObject('Portrait'):AddComponent(RawImage) "
+                      "local rt = RenderTexture(64, 32, 16) image.texture = rt"));
+    Collect();
+    EXPECT_EQ(32, Eval("image.texture.height").AsInt());
+    EXPECT_TRUE(Eval("image.texture.texelSize.x == 1 / 64").AsBool());
+    ASSERT_EQ("", Run("cam.targetTexture = image.texture"));
+    EXPECT_TRUE(Eval("cam.targetTexture == image.texture").AsBool());
+    ASSERT_EQ("", Run("image.texture = nil"));
+    EXPECT_TRUE(Eval("image.texture == nil").AsBool());
+}
+
 TEST_F(RenderTextureBindTest, BadSizesAndDepthsAreScriptErrors) {
     struct Case {
         const char* code;

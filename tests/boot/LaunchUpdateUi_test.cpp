@@ -9,8 +9,10 @@
 #include "boot/BootFixture.h"
 #include "boot/DialogBox.h"
 #include "boot/Strings.h"
+#include "engine/platform/Settings.h"
 #include "res/ResMgr.h"
 #include "script/LuaMgr.h"
+#include "update/UpdateVerifier.h"
 
 namespace host {
 namespace {
@@ -100,6 +102,25 @@ TEST_F(LaunchUpdateUiTest, HandOverOpensTheFinalSetAndStartsMainFromLuanew) {
     EXPECT_EQ(ResMgr::Inst().resVer(), "1.2.7") << "ResMgr::Init reads the installed version";
     EXPECT_EQ(LuaMgr::workDir, "luanew");
     EXPECT_EQ(LuaMgr::Inst().main, "Main");
+    EXPECT_FALSE(LuaMgr::Inst().allowPrecompiledChunks);
+    LuaMgr::workDir = "lua";
+}
+
+TEST_F(LaunchUpdateUiTest, HandOverAllowsPrecompiledScriptsOnlyForSignedUpdatesThatAskForThem) {
+    WriteBundles(StandardDialogs());
+    ResMgr::Inst().PreInit();
+    struct Case {
+        const char* key;
+        bool allowed;
+    };
+    for (const Case c : {Case{"", false}, Case{"update-public.pem", true}}) {
+        SCOPED_TRACE(c.key);
+        engine::Settings::Override(UpdateVerifier::PublicKeySetting, c.key);
+        engine::Settings::Override(UpdateVerifier::PrecompiledScriptsSetting, "true");
+        ui.HandOver();
+        EXPECT_EQ(LuaMgr::Inst().allowPrecompiledChunks, c.allowed);
+    }
+    engine::Settings::Reset();
     LuaMgr::workDir = "lua";
 }
 

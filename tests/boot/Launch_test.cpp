@@ -24,6 +24,7 @@
 #include "script/LuaBehaviour.h"
 #include "support/HttpServer.h"
 #include "update/UpdateDownload.h"
+#include "view/teach/Teach.h"
 
 namespace host {
 namespace {
@@ -104,7 +105,10 @@ TEST_F(LaunchTest, FirstStartBuildsTheLoginSceneAndShowsTheUpdateScreen) {
 }
 
 TEST_F(LaunchTest, ProcessServicesAndScreenOrientation) {
+    Teach::teachs = std::map<int, int>{{3, 4}};  // a progress left from before
     Boot();
+    EXPECT_TRUE(Teach::IsInitialised());
+    EXPECT_EQ(Teach::StepOf(3), 0) << "the launcher starts the tutorial progress afresh";
     EXPECT_TRUE(Launch::isInitCrashReport);
     EXPECT_TRUE(engine::CrashReporter::IsInitialized());
     EXPECT_TRUE(engine::TlsPolicy::HasValidationCallback());

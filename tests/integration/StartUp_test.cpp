@@ -189,6 +189,36 @@ TEST_F(StartUp, OnATerminalProgressIsOneLiveLineAndTheUserAnswers) {
     }
 }
 
+// The lobby's presentation on the virtual clock: the hero's attack by its base name and the
+// return to idle, the hit flash from double red back to white, the fade out and back in with one
+// callback each, the portrait's camera and render texture, and the boss bar's divider lines.
+TEST_F(StartUp, TheLobbyHeroAttacksFlashesFadesAndShowsInAPortrait) {
+    HoldingServer server(tmp.Path("server"));
+    DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
+    HostProcess host(HostProcess::Args(demo.package, Data(), {"--virtual-time"}));
+    ASSERT_EQ(host.Wait(), 0) << host.Output();
+    const std::string out = host.Output();
+    const char* lines[] = {
+        "hero: Play('attack') runs attack_1 (true) for 0.6 s",
+        "portrait: LobbyHero(Clone) on layer SkillUI, shown through a 256x256 render texture",
+        "boss bar: 1000 hp in segments of 100, a divider every 50 px, 2 px wide",
+        "hero: back to idle by itself after 0.6",
+        "hero: hit flash starts at (2.00, 1.00, 0.80, 1.00)",
+        "hero: hit flash over at (1.00, 1.00, 1.00, 1.00)",
+        "hero: faded out to alpha 0.00",
+        "hero: faded back in to alpha 1.00 (callbacks: 1 out, 1 in)",
+    };
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        std::size_t found = out.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(out.find("未找到动画"), std::string::npos) << out;
+    EXPECT_EQ(out.find("no receiver"), std::string::npos) << out;
+    EXPECT_NE(out.find(kQuit), std::string::npos);
+}
+
 TEST_F(StartUp, TheDemosContentGivesTheSharePictureAndHidesIdleEffects) {
     HoldingServer server(tmp.Path("server"));
     DemoBuild demo = DemoBuild::Make(tmp.path(), server.BaseUrl());
@@ -200,6 +230,9 @@ TEST_F(StartUp, TheDemosContentGivesTheSharePictureAndHidesIdleEffects) {
     EXPECT_EQ(out.find("Layer -1"), std::string::npos) << out;
     // The share camera of the package's template renders into its render texture asset.
     EXPECT_NE(out.find("channel: share camera renders into 640x360"), std::string::npos) << out;
+    // The ranking screen's lists filled their first cells from their scripts.
+    EXPECT_NE(out.find("ranking: entries 1..11 of 10000 shown, 11 live cells"), std::string::npos) << out;
+    EXPECT_NE(out.find("items: entries 1..18 of 60 shown, 18 live cells"), std::string::npos) << out;
     EXPECT_EQ(out.find("_ShareImage NameCanvas"), std::string::npos) << out;
     ASSERT_TRUE(tmp.Exists("data/share.png")) << out;
     EXPECT_EQ(DecodeQr(tmp.Path("data/share.png")), kShareUrl);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 #include "engine/core/Time.h"
 #include "net/ClientSocketBehaviour.h"
 #include "net/NetFixture.h"
@@ -46,10 +47,19 @@ end
 Reset()
 )";
 
+// The virtual clock waits for connects in flight (waitForIo), so the 2-second connect limit
+// is measured against a connect that really ran that long, however slowly a loaded machine
+// starts the socket threads.
+engine::EngineOptions PacedClock() {
+    engine::EngineOptions o;
+    o.waitForIo = true;
+    return o;
+}
+
 class ClientSocketTest : public ::testing::Test {
 protected:
     gh::test::LogCapture log;
-    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>(PacedClock());
     script::LuaRuntime rt;
 
     void SetUp() override {
@@ -241,9 +251,9 @@ TEST_F(ClientSocketTest, ServerAcceptingAfterTheLimitIsTooLate) {
 
     ClientSocketBehaviour* b = Start("127.0.0.1", full.Port());
     ASSERT_TRUE(b && b->clientSocket());
-    // The virtual 2 seconds pass in no time: let the receive thread get into its connect first,
-    // so that the close interrupts a connect that is waiting, not one that has not begun.
-    ASSERT_TRUE(gh::test::WaitFor([&] { return b->clientSocket()->socket->BusyCalls() > 0; }));
+    // The virtual clock runs the 2 s in moments: let the receive thread's connect begin first,
+    // so the limit interrupts a connect in flight rather than one not yet started.
+    ASSERT_TRUE(gh::test::WaitFor([] { return engine::IoActivity::PendingCount() == 1; }));
     ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 5)) << log.Dump();
     EXPECT_EQ(Int("cbArgs"), 0);
     EXPECT_TRUE(log.Contains("C# _Connect 连接超时2秒!", LogType::Warning)) << log.Dump();

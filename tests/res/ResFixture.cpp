@@ -13,8 +13,13 @@
 namespace host::test {
 
 json Obj(const std::string& name, json components, json children) {
-    if (components.is_null()) components = json::array();  // a bare {} argument
-    if (children.is_null()) children = json::array();
+    // A bare {} argument is null. A braced single element ({Obj("a")}) is a one-element array
+    // under GCC but a copy of the element under clang (the compilers resolve list-initialisation
+    // from one json differently), so a lone object is wrapped here.
+    for (json* list : {&components, &children}) {
+        if (list->is_null()) *list = json::array();
+        else if (list->is_object()) *list = json::array({std::move(*list)});
+    }
     return {{"name", name}, {"components", std::move(components)}, {"children", std::move(children)}};
 }
 

@@ -98,6 +98,31 @@ TEST_F(LuaMgrTest, AMissingMainScriptIsAnErrorAndNothingRuns) {
     EXPECT_EQ(LuaMgr::Inst().GetGlobalFunction("main").IsValid(), false);
 }
 
+// The VM does not verify bytecode: a precompiled main script (or a script's own load of one)
+// runs only where the launcher allowed precompiled chunks.
+TEST_F(LuaMgrTest, PrecompiledChunksLoadOnlyWhenAllowed) {
+    script::LuaRuntime maker;
+    ASSERT_TRUE(maker.DoString("bytecode = string.dump(function() function main() precompiledRan = true end end)"));
+    lua_getglobal(maker.State(), "bytecode");
+    std::size_t n = 0;
+    const char* p = lua_tolstring(maker.State(), -1, &n);
+    const std::string bytecode(p, n);
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        LuaMgr::DestroyInstance();
+        host::HostBindings::Install();
+        log.Clear();
+        LuaMgr::Inst().allowPrecompiledChunks = allow;
+        Start({{"Main", bytecode}, {"Text", "function main() end"}});
+        engine->RunFrames(2);
+        EXPECT_EQ(Eval("precompiledRan == true").AsBool(), allow) << log.Dump();
+        EXPECT_EQ(log.Contains("attempt to load a binary chunk"), !allow) << log.Dump();
+        lua_pushlstring(L(), bytecode.data(), bytecode.size());
+        lua_setglobal(L(), "bc");
+        EXPECT_EQ(Eval("load(bc) ~= nil").AsBool(), allow);
+    }
+}
+
 TEST_F(LuaMgrTest, RegistersOverSeveralFramesWithProgressThenCompletesOnce) {
     WriteScripts({{"Main", ""}});
     std::vector<int> ticks;

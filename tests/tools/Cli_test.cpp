@@ -48,6 +48,17 @@ TEST(Cli, HelpUsageAndExitCodes) {
         {{"inspect", dir.Path("out/filelist.bytes")}, 0, "file list: 2 entries", ""},
         {{"inspect", dir.Path("out/filelist.bytes"), "--as", "nonsense"}, 2, "", "--as"},
         {{"inspect", dir.Path("nothing.bytes")}, 1, "", "nothing.bytes"},
+        {{"keygen"}, 2, "", "OUT"},
+        {{"keygen", dir.Path("keys/release.key")}, 0, dir.Path("keys/release.key.pub"), ""},
+        {{"keygen", dir.Path("keys/release.key")}, 1, "", "exists already"},
+        {{"build", dir.Path("src"), dir.Path("signed"), "--update-key", dir.Path("keys/release.key")}, 1, "",
+         "not an Ed25519 public key"},
+        {{"build", dir.Path("src"), dir.Path("signed"), "--res-ver", "1.0.1", "--update-key",
+          dir.Path("keys/release.key.pub")}, 0, "", ""},
+        {{"publish", dir.Path("signed"), dir.Path("srv"), "--platform", "pc", "--sign-key",
+          dir.Path("keys/release.key.pub")}, 1, "", "not an Ed25519 private key"},
+        {{"publish", dir.Path("signed"), dir.Path("srv"), "--platform", "pc", "--sign-key", dir.Path("keys/release.key")},
+         0, ", signed\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -58,6 +69,8 @@ TEST(Cli, HelpUsageAndExitCodes) {
     }
     EXPECT_FALSE(dir.Exists("out2"));
     EXPECT_NE(dir.Read("out/update.json").find("1.0.3"), std::string::npos);
+    EXPECT_TRUE(dir.Exists("signed/update-public.pem"));
+    EXPECT_TRUE(dir.Exists("srv/update.json.sig"));
 }
 
 // Runs the gamepack binary on a pseudo-terminal (stdout and stderr both on it) and returns

@@ -22,6 +22,7 @@
 #include "engine/template/TypeRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "update/Ed25519Key.h"
 #include "update/FileVerInfo.h"
 
 using namespace gamepack;
@@ -325,6 +326,53 @@ TEST_F(PackageBuilderTest, ProgressCountsEveryBundleAndItsBytes) {
         }
     }
     EXPECT_EQ(seen.back().bytes, total);
+}
+
+TEST_F(PackageBuilderTest, TheUpdateKeyGoesInWithItsSettingAndAPrivateKeyNeverDoes) {
+    const host::Ed25519Key key = host::Ed25519Key::Generate();
+    const std::string pub = outDir.Write("keys/release.key.pub", key.PublicPem());
+    const std::string priv = outDir.Write("keys/release.key", key.PrivatePem());
+    src.Write("files/settings.json", R"({"voiceAppId": "1000000001", "updateBaseUrl": "http://x/app"})");
+    BuildOptions options;
+    options.updateKey = pub;
+    PackageBuilder::Build(src.path(), Out(), options);
+    EXPECT_EQ(outDir.Read("pkg/update-public.pem"), key.PublicPem());
+    nlohmann::json settings = nlohmann::json::parse(outDir.Read("pkg/settings.json"));
+    EXPECT_EQ(settings, nlohmann::json::parse(R"({"voiceAppId": "1000000001", "updateBaseUrl": "http://x/app",
+                                                 "updatePublicKey": "update-public.pem"})"));
+    const std::string built = outDir.Read("pkg/settings.json");
+    EXPECT_LT(built.find("voiceAppId"), built.find("updatePublicKey")) << "the sources' members keep their order";
+    engine::Files::DeleteDirectory(outDir.Path("pkg"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::optional<std::string> updateKey;
+        std::vector<std::string> message;
+    };
+    const Case cases[] = {
+        {"the private key given as the update key", [] {}, priv,
+         {"--update-key " + priv, "not an Ed25519 public key", "it is a private key"}},
+        {"a private key among the files", [&] { src.Write("files/keys/secret.pem", key.PrivatePem()); }, std::nullopt,
+         {"files/keys/secret.pem: holds a private key"}},
+        {"a key file of the sources where the build writes its own", [&] { src.Write("files/update-public.pem", "x"); },
+         pub, {"files/update-public.pem: the build writes this itself"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        BuildOptions o;
+        o.updateKey = c.updateKey;
+        try {
+            PackageBuilder::Build(src.path(), Out(), o);
+            ADD_FAILURE() << "the build succeeded";
+        } catch (const BuildError& e) {
+            for (const auto& part : c.message) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(engine::Files::DirectoryExists(Out()));
+        engine::Files::DeleteDirectory(src.Path("files/keys"));
+        engine::Files::Delete(src.Path("files/update-public.pem"));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "UpdateTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
+#include "update/Digest.h"
 
 using engine::Files;
 using host::HttpDownload;
@@ -20,12 +21,13 @@ protected:
     }
 
     // Runs one verified download to its completion; returns what the file it delivered holds.
+    // `digest`: what the file must have (default: its MD5).
     std::optional<Bytes> Fetch(const std::string& name, const Bytes& content, std::vector<std::int64_t>* progress = nullptr,
-                               double seconds = 20) {
+                               double seconds = 20, const std::optional<std::string>& digest = std::nullopt) {
         std::optional<std::string> path;
         bool done = false;
         HttpDownload::Download(
-            name, Md5(content), static_cast<std::int64_t>(content.size()),
+            name, digest.value_or(Md5(content)), static_cast<std::int64_t>(content.size()),
             [&](std::optional<std::string> p) {
                 path = std::move(p);
                 done = true;
@@ -236,6 +238,28 @@ TEST_F(HttpDownloadTest, WrongBodyIsDeletedAndFetchedAgain) {
     EXPECT_EQ(server.RequestsFor("/res/AssetBundle/a.ab").size(), 2u);
     EXPECT_TRUE(Logs().Contains(fmt::format("download {} md5 error src=", HttpDownload::DataFilePath("a.ab"))));
     EXPECT_TRUE(Logs().Contains("ser=" + Md5(content)));
+}
+
+// A 64-digit digest is a SHA-256, checked the same way: kept parts hashed on resume, a wrong
+// body fetched again. An MD5 never stands in for it.
+TEST_F(HttpDownloadTest, ASha256DigestIsCheckedAcrossAResumeAndAWrongBody) {
+    const Bytes content = Content(50000, 14);
+    const std::string sha = host::Digest::Hex(host::Digest::Kind::Sha256, content);
+    server.Put("/res/AssetBundle/a.ab", content);
+    Files::WriteAllBytesAtomic(HttpDownload::DataFilePath("a.ab"), Bytes(content.begin(), content.begin() + 12345));
+    HttpDownload::WriteMarker(HttpDownload::MarkerPath("a.ab"), sha);
+    EXPECT_EQ(Fetch("a.ab", content, nullptr, 20, sha), content);
+    auto reqs = server.RequestsFor("/res/AssetBundle/a.ab");
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].range, "bytes=12345-");
+
+    server.Put("/res/AssetBundle/b.ab", content, Fault{.wrongBodyFirst = 1});
+    EXPECT_EQ(Fetch("b.ab", content, nullptr, 20, sha), content);
+    EXPECT_EQ(server.RequestsFor("/res/AssetBundle/b.ab").size(), 2u);
+    EXPECT_TRUE(Logs().Contains(fmt::format("download {} sha256 error src=", HttpDownload::DataFilePath("b.ab"))));
+    EXPECT_TRUE(Logs().Contains("ser=" + sha));
+    EXPECT_FALSE(Logs().Contains("md5 error"));
+    EXPECT_EQ(HttpDownload::ReadMarker(HttpDownload::MarkerPath("b.ab")), sha);
 }
 
 TEST_F(HttpDownloadTest, HttpErrorStatusLogsTheStatusAndRetries) {

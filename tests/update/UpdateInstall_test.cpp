@@ -567,13 +567,18 @@ TEST_F(UpdateFlowTest, TheScreenShowsADownloadWaitingToBeTriedAgain) {
     EXPECT_EQ(handOvers, 1);
     const auto at = std::find(shownSteps.begin(), shownSteps.end(), "正在下载游戏资源包");
     ASSERT_NE(at, shownSteps.end());
-    // Each failure shows its wait (1 s, then up to 2 s), and the download text comes back.
-    const std::vector<std::string> after(at, shownSteps.end());
-    ASSERT_GE(after.size(), 5u) << ::testing::PrintToString(after);
-    EXPECT_EQ(after[1], "下载失败，1秒后重试");
-    EXPECT_EQ(after[2], "正在下载游戏资源包");
-    EXPECT_TRUE(after[3] == "下载失败，1秒后重试" || after[3] == "下载失败，2秒后重试") << after[3];
-    EXPECT_EQ(after[4], "正在下载游戏资源包");
+    // Each failure shows its wait (1 s, then up to 2 s), and the download text comes back once
+    // the download goes on. The screen is sampled once a frame, so the download text between
+    // the two failures may not be seen when the second failure comes back within its frame.
+    std::vector<std::string> retries;
+    for (auto it = at; it != shownSteps.end(); ++it)
+        if (it->rfind("下载失败，", 0) == 0) retries.push_back(*it);
+    ASSERT_EQ(retries.size(), 2u) << ::testing::PrintToString(shownSteps);
+    EXPECT_EQ(retries[0], "下载失败，1秒后重试");
+    EXPECT_TRUE(retries[1] == "下载失败，1秒后重试" || retries[1] == "下载失败，2秒后重试") << retries[1];
+    const auto lastRetry = std::find(shownSteps.rbegin(), shownSteps.rend(), retries[1]);
+    EXPECT_NE(std::find(shownSteps.rbegin(), lastRetry, "正在下载游戏资源包"), lastRetry)
+        << ::testing::PrintToString(shownSteps);
 }
 
 // Totals are 64-bit: a set of more than 2 GiB is announced with its real size.

@@ -1,6 +1,7 @@
 #include "UpdateTestSupport.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -53,6 +54,17 @@ void FaultServer::Put(const std::string& path, Bytes content, Fault fault) {
 void FaultServer::Remove(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
     _files.erase(path);
+}
+
+void FaultServer::ServeDirectory(const std::string& dir, const std::string& mount) {
+    std::map<std::string, File> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string rel = std::filesystem::relative(entry.path(), dir).generic_string();
+        files[mount + "/" + rel] = File{engine::Files::ReadAllBytes(entry.path().string()).value_or(Bytes{}), {}};
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    _files = std::move(files);
 }
 
 std::vector<RequestRecord> FaultServer::Requests() const {

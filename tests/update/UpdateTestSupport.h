@@ -59,6 +59,8 @@ public:
     void Put(const std::string& path, Bytes content, Fault fault = {});
     void Put(const std::string& path, std::string_view content, Fault fault = {}) { Put(path, ToBytes(content), fault); }
     void Remove(const std::string& path);
+    // Serves exactly the files under dir (a file dir/a/b as mount + "/a/b"), nothing else.
+    void ServeDirectory(const std::string& dir, const std::string& mount = "");
     int Port() const { return _http.Port(); }
     std::string Url(const std::string& path = "") const { return _http.Url(path); }
     std::vector<RequestRecord> Requests() const;

@@ -12,6 +12,7 @@
 #include "DevServer.h"
 #include "Publisher.h"
 #include "Inspector.h"
+#include "KeyGen.h"
 #include "KnownTypes.h"
 #include "PackageBuilder.h"
 #include "Progress.h"
@@ -79,6 +80,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     build->add_option("OUT", outDir, "package directory to create or replace")->required();
     build->add_option("--res-ver", resVer, "resource version written to update.json (resVer)");
     build->add_option("--app-ver", appVer, "app version written to update.json (appVer)");
+    std::string updateKey;
+    build->add_option("--update-key", updateKey,
+                      "public key PEM (gamepack keygen's OUT.pub): the package carries it and installs only updates "
+                      "signed with its private half");
     build->footer(kSourceTreeHelp);
 
     std::string file, as = "auto";
@@ -93,15 +98,26 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     publish->add_option("PACKAGE", package, "a package directory built by gamepack build")->required();
     publish->add_option("DIR", serverDir, "update server directory: DIR/update.json, DIR/<resVer>/<platform>/")->required();
     publish->add_option("--platform", platform, "the platform folder")->required()->check(CLI::IsMember({"android", "ios", "pc"}));
+    std::string signKey;
+    publish->add_option("--sign-key", signKey,
+                        "private key (gamepack keygen's OUT) that signs the release: update.json.sig, "
+                        "filelist.sha256, filelist.bytes.sig");
+
+    std::string keyOut;
+    CLI::App* keygen = app.add_subcommand("keygen", "Make an Ed25519 key pair for signing releases: OUT and OUT.pub");
+    keygen->add_option("OUT", keyOut, "the private key file to create (mode 0600); the public key goes to OUT.pub")
+        ->required();
 
     CLI::App* serve = app.add_subcommand("serve", "Serve DIR over HTTP on 127.0.0.1 (byte ranges) until interrupted");
     serve->add_option("DIR", serverDir, "the directory to serve")->required();
     serve->add_option("--port", port, "TCP port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
     serve->add_option("--mount", mount, "URL path under which DIR appears (default /)");
 
-    const bool known = !args.empty() && (args[0] == "build" || args[0] == "inspect" || args[0] == "publish" || args[0] == "serve");
+    const bool known = !args.empty() && (args[0] == "build" || args[0] == "inspect" || args[0] == "publish" ||
+                                         args[0] == "serve" || args[0] == "keygen");
     if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !known) {
-        err << "gamepack: unknown command '" << args[0] << "'; the commands are build, inspect, publish and serve (see --help)\n";
+        err << "gamepack: unknown command '" << args[0]
+            << "'; the commands are build, inspect, publish, serve and keygen (see --help)\n";
         return 2;
     }
     // CLI11 wants argv-style input; its parse of a vector expects the arguments reversed.
@@ -129,6 +145,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             BuildOptions options;
             if (build->count("--res-ver")) options.resVer = resVer;
             if (build->count("--app-ver")) options.appVer = appVer;
+            if (build->count("--update-key")) options.updateKey = updateKey;
             ProgressPrinter progress("building", "bundles", cliOptions.liveProgress, out);
             BuildSummary s = PackageBuilder::Build(src, outDir, options, progress.Fn());
             progress.Finish();
@@ -138,10 +155,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         if (*publish) {
             ProgressPrinter progress("publishing", "files", cliOptions.liveProgress, out);
-            PublishSummary p = Publisher::Publish(package, serverDir, platform, progress.Fn());
+            PublishSummary p = Publisher::Publish(package, serverDir, platform, progress.Fn(), signKey);
             progress.Finish();
-            out << fmt::format("published {} for {}: {} files, {} bytes in {}\n", p.resVer, platform, p.fileCount,
-                               p.byteCount, p.versionDir);
+            out << fmt::format("published {} for {}: {} files, {} bytes in {}{}\n", p.resVer, platform, p.fileCount,
+                               p.byteCount, p.versionDir, p.isSigned ? ", signed" : "");
+            return 0;
+        }
+        if (*keygen) {
+            KeyPairFiles k = KeyGen::Write(keyOut);
+            out << fmt::format("wrote {} (the private key: signs releases with publish --sign-key; keep it off every "
+                               "package and out of version control) and {} (the public key: build --update-key)\n",
+                               k.privateKey, k.publicKey);
             return 0;
         }
         if (*serve) return Serve(serverDir, mount, port, out, err);

@@ -25,7 +25,9 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Md5.h"
 #include "engine/template/SceneLoader.h"
+#include "update/Ed25519Key.h"
 #include "update/FileVerInfo.h"
+#include "update/UpdateVerifier.h"
 
 namespace gamepack {
 namespace fs = std::filesystem;
@@ -91,6 +93,38 @@ std::string UpdateJson(const std::optional<std::string>& source, const BuildOpti
     if (o.resVer) j["resVer"] = *o.resVer;
     if (o.appVer) j["appVer"] = *o.appVer;
     return j.dump(2) + "\n";
+}
+
+constexpr const char* kUpdateKeyFile = "update-public.pem";
+constexpr const char* kSettingsFile = "settings.json";
+
+// The update key's PEM as the package carries it; a private key is refused.
+std::string ReadUpdateKey(const std::string& path) {
+    auto text = Files::ReadAllText(path);
+    if (!text) throw BuildError(fmt::format("--update-key {}: cannot read: {}", path, Files::LastError()));
+    std::string error;
+    auto key = host::Ed25519Key::FromPem(*text, false, error);
+    if (!key) throw BuildError(fmt::format("--update-key {}: not an Ed25519 public key: {}", path, error));
+    return key->PublicPem();
+}
+
+// settings.json (the sources' members, in their order) naming the package's update key.
+std::string SettingsWithUpdateKey(const std::optional<std::string>& source) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    if (source) {
+        j = nlohmann::ordered_json::parse(*source, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) throw BuildError("files/settings.json: not a JSON object");
+    }
+    j[std::string(host::UpdateVerifier::PublicKeySetting)] = kUpdateKeyFile;
+    return j.dump(2) + "\n";
+}
+
+void CheckNoPrivateKey(std::span<const std::uint8_t> bytes, const std::string& display) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.find("PRIVATE KEY-----") != std::string_view::npos)
+        throw BuildError(fmt::format("{}: holds a private key, which no package may carry (give the package the "
+                                     "public key with --update-key)",
+                                     display));
 }
 
 void CheckVersion(const std::optional<std::string>& v, const char* flag) {
@@ -193,6 +227,8 @@ BuildSummary PackageBuilder::Build(const std::string& src, const std::string& ou
                                    const ProgressFn& progress) {
     CheckVersion(options.resVer, "--res-ver");
     CheckVersion(options.appVer, "--app-ver");
+    const std::optional<std::string> updateKey =
+        options.updateKey ? std::optional<std::string>(ReadUpdateKey(*options.updateKey)) : std::nullopt;
     fs::path outPath = fs::absolute(fs::path(out)).lexically_normal();
     if (outPath.filename().empty()) outPath = outPath.parent_path();
     CheckReplaceable(outPath);
@@ -239,22 +275,32 @@ BuildSummary PackageBuilder::Build(const std::string& src, const std::string& ou
     Write(Files::Combine(dir, "filelist.bytes"), host::FileVerInfo::Serialize(fileList), "filelist.bytes");
 
     // files/ to the package root; update.json with the versions of this build.
-    bool sawUpdateJson = false;
+    bool sawUpdateJson = false, sawSettings = false;
     for (const SourceFile& f : tree.files) {
         std::string target = Files::Combine(dir, f.relative);
-        if (f.relative == "update.json") {
+        auto bytes = Files::ReadAllBytes(f.path);
+        if (!bytes) throw BuildError(fmt::format("files/{}: cannot read: {}", f.relative, Files::LastError()));
+        CheckNoPrivateKey(*bytes, "files/" + f.relative);
+        if (updateKey && f.relative == kSettingsFile) {
+            sawSettings = true;
+            WriteText(target, SettingsWithUpdateKey(std::string(bytes->begin(), bytes->end())), "settings.json");
+        } else if (updateKey && f.relative == kUpdateKeyFile) {
+            throw BuildError(fmt::format("files/{}: the build writes this itself with --update-key", f.relative));
+        } else if (f.relative == "update.json") {
             sawUpdateJson = true;
-            auto text = Files::ReadAllText(f.path);
-            if (!text) throw BuildError(fmt::format("files/update.json: cannot read: {}", Files::LastError()));
-            WriteText(target, UpdateJson(*text, options), "update.json");
+            WriteText(target, UpdateJson(std::string(bytes->begin(), bytes->end()), options), "update.json");
         } else if (f.relative == "filelist.bytes" || f.relative == "package.json" ||
                    f.relative.rfind(std::string(kBundleDir) + "/", 0) == 0 ||
                    f.relative.rfind(std::string(engine::SceneLoader::kSceneFolder) + "/", 0) == 0) {
             throw BuildError(fmt::format("files/{}: the build writes this itself", f.relative));
         } else {
-            CopyFile(f.path, target, "files/" + f.relative);
+            Write(target, *bytes, "files/" + f.relative);
         }
         ++summary.fileCount;
+    }
+    if (updateKey) {
+        WriteText(Files::Combine(dir, kUpdateKeyFile), *updateKey, kUpdateKeyFile);
+        if (!sawSettings) WriteText(Files::Combine(dir, kSettingsFile), SettingsWithUpdateKey(std::nullopt), kSettingsFile);
     }
     if (!sawUpdateJson && (options.resVer || options.appVer))
         WriteText(Files::Combine(dir, "update.json"), UpdateJson(std::nullopt, options), "update.json");

@@ -5,6 +5,9 @@
 //   AssetBundle/AssetBundle    the manifest bundle (asset "AssetBundleManifest")
 //   filelist.bytes             every file of AssetBundle/ with its MD5 and size, sorted by name
 //   <files/...>                copied; update.json gets resVer/appVer from the options
+//   update-public.pem          with an update key (--update-key, a public key PEM): the key,
+//                              and settings.json names it as "updatePublicKey", so the
+//                              package installs only updates signed with its private half
 //   scenes/<Name>.scene.json   the built-in scenes
 //   package.json               the boot scene and the layer table, as in the sources
 // Templates and scenes are checked against the component type registry (unknown types or
@@ -13,7 +16,8 @@
 // other bundles add those bundles as dependencies. Every other asset is loaded once from the
 // built bundles to prove it decodes. A package must be able to start: package.json names a
 // boot scene that exists, and when a scene carries Main (which starts the scripts) there is a
-// bundles/script.ab/ with the main script Main.lua.
+// bundles/script.ab/ with the main script Main.lua. A private key never enters a package: a
+// file of files/ holding one, or one given as the update key, fails the build.
 //
 // The package is built in a temporary directory beside OUT and renamed into place at the end,
 // so a failed build leaves no OUT behind (and an existing OUT untouched). An existing OUT is
@@ -35,6 +39,7 @@ namespace gamepack {
 struct BuildOptions {
     std::optional<std::string> resVer;
     std::optional<std::string> appVer;
+    std::optional<std::string> updateKey = std::nullopt;  // path of the public key PEM the package carries
 };
 
 struct BuildSummary {

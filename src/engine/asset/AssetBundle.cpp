@@ -183,9 +183,10 @@ bool AssetBundle::ReadIndex(std::string& error) {
         return false;
     }
     try {
-        int format = index.at("format").get<int>();
-        if (format != kFormatVersion) {
-            error = "unsupported bundle format version " + std::to_string(format);
+        // Compared as written: a fraction or a number past the int range is no version.
+        const auto& format = index.at("format");
+        if (!format.is_number_integer() || format.get<std::int64_t>() != kFormatVersion) {
+            error = "unsupported bundle format version " + format.dump();
             return false;
         }
         name = index.value("name", std::string());

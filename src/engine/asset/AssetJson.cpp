@@ -1,6 +1,9 @@
 #include "engine/asset/AssetJson.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 #include <stdexcept>
 
 namespace engine::assetjson {
@@ -20,6 +23,7 @@ float Number(const nlohmann::json& v, const char* what) {
     if (!v.is_number()) Bad(what, "must be a number");
     double d = v.get<double>();
     if (!std::isfinite(d)) Bad(what, "must be finite");
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Bad(what, "is out of range");
     return static_cast<float>(d);
 }
 
@@ -42,7 +46,12 @@ int Int(const nlohmann::json& obj, const char* key, int fallback) {
     const auto* m = Member(obj, key);
     if (!m) return fallback;
     if (!m->is_number_integer()) Bad(key, "must be an integer");
-    return m->get<int>();
+    // Compared at full width: a larger number must not wrap into a small one.
+    const bool fits = m->is_number_unsigned()
+                          ? m->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                          : std::in_range<int>(m->get<std::int64_t>());
+    if (!fits) Bad(key, "is out of range");
+    return static_cast<int>(m->get<std::int64_t>());
 }
 
 bool Bool(const nlohmann::json& obj, const char* key, bool fallback) {

@@ -75,6 +75,15 @@ std::vector<std::uint8_t> BundleWriter::ToBytes(std::string& error) const {
         {"format", kFormatVersion}, {"name", _name}, {"dependencies", _dependencies}, {"assets", assets}};
     const std::string indexText = index.dump(1);
 
+    std::vector<ArchiveEntry> entries;
+    entries.reserve(_assets.size() + 1);
+    entries.push_back({"index.json", {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}});
+    for (const auto& a : _assets) entries.push_back({a.entry, a.bytes});
+    return Archive(entries, _deflate, error);
+}
+
+std::vector<std::uint8_t> BundleWriter::Archive(std::span<const ArchiveEntry> entries, bool deflate,
+                                                std::string& error) {
     std::vector<std::uint8_t> out;
     zip_error_t zerr;
     zip_error_init(&zerr);
@@ -94,8 +103,8 @@ std::vector<std::uint8_t> BundleWriter::ToBytes(std::string& error) const {
     }
     zip_error_fini(&zerr);
 
-    auto add = [&](const std::string& entryName, const void* data, std::size_t size) -> bool {
-        zip_source_t* s = zip_source_buffer(za, size ? data : "", size, 0);
+    auto add = [&](const std::string& entryName, std::span<const std::uint8_t> bytes) -> bool {
+        zip_source_t* s = zip_source_buffer(za, bytes.empty() ? "" : static_cast<const void*>(bytes.data()), bytes.size(), 0);
         if (!s) return false;
         zip_int64_t idx = zip_file_add(za, entryName.c_str(), s, ZIP_FL_ENC_UTF_8);
         if (idx < 0) {
@@ -103,15 +112,15 @@ std::vector<std::uint8_t> BundleWriter::ToBytes(std::string& error) const {
             return false;
         }
         auto i = static_cast<zip_uint64_t>(idx);
-        const bool deflate = _deflate && size > 0;
-        return zip_set_file_compression(za, i, deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? 9 : 0) == 0 &&
+        const bool compress = deflate && !bytes.empty();
+        return zip_set_file_compression(za, i, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 9 : 0) == 0 &&
                zip_file_set_dostime(za, i, kDosTime, kDosDate, 0) == 0 &&
                zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, kFileMode << 16) == 0;
     };
-    bool ok = add("index.json", indexText.data(), indexText.size());
-    for (const auto& a : _assets) {
+    bool ok = true;
+    for (const ArchiveEntry& e : entries) {
         if (!ok) break;
-        ok = add(a.entry, a.bytes.data(), a.bytes.size());
+        ok = add(e.name, e.bytes);
     }
     if (!ok) {
         error = zip_strerror(za);

@@ -10,6 +10,7 @@
 //
 // Ownership: plain value; it owns copies of the payloads. Threading: any one thread.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ public:
 
     // The manifest bundle ("AssetBundle" holding the asset "AssetBundleManifest").
     static BundleWriter ForManifest(const AssetBundleManifest& manifest);
+
+    // The zip layer alone: an archive of exactly these entries in this order, with the same
+    // fixed attributes (tools and tests that write entries no index describes).
+    struct ArchiveEntry {
+        std::string name;
+        std::span<const std::uint8_t> bytes;
+    };
+    static std::vector<std::uint8_t> Archive(std::span<const ArchiveEntry> entries, bool deflate, std::string& error);
 
 private:
     struct PendingAsset {

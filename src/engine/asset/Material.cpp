@@ -138,10 +138,8 @@ AssetPtr Material::Load(std::span<const std::uint8_t> payload, const nlohmann::j
         return id;
     };
     for (const auto& [k, v] : Section(j, "colors").items()) m->SetColor(keep(k), assetjson::ToColor(v, k.c_str()));
-    for (const auto& [k, v] : Section(j, "floats").items()) {
-        if (!v.is_number()) throw std::runtime_error("'" + k + "' must be a number");
-        m->SetFloat(keep(k), v.get<float>());
-    }
+    const nlohmann::json& floats = Section(j, "floats");
+    for (const auto& [k, v] : floats.items()) m->SetFloat(keep(k), assetjson::Float(floats, k.c_str(), 0));
     for (const auto& [k, v] : Section(j, "vectors").items()) m->SetVector(keep(k), assetjson::ToVector4(v, k.c_str()));
     for (const auto& [k, v] : Section(j, "textures").items()) {
         m->SetTexture(keep(k), v.is_null() ? nullptr : context.Require<Texture2D>(v, Texture2D::kAssetType));

@@ -107,10 +107,6 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format) {
     _pixels.assign(static_cast<std::size_t>(_width) * _height, fill);
 }
 
-Vector2 Texture2D::TexelSize() const {
-    return {_width > 0 ? 1.0f / _width : 0.0f, _height > 0 ? 1.0f / _height : 0.0f};
-}
-
 Color32 Texture2D::GetPixel32(int x, int y) const {
     if (_pixels.empty()) return {};
     x = std::clamp(x, 0, _width - 1);

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/asset/Asset.h"
+#include "engine/asset/Texture.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 #include "engine/math/Vector2.h"
@@ -25,7 +25,7 @@ class AssetLoadContext;
 
 enum class TextureFormat { RGB24 = 3, RGBA32 = 4 };
 
-class Texture2D : public Asset {
+class Texture2D : public Texture {
 public:
     static constexpr const char* kAssetType = "texture";
     static constexpr int kMaxDimension = 16384;
@@ -40,10 +40,9 @@ public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
     const char* TypeName() const override { return "Texture2D"; }
 
-    int Width() const { return _width; }
-    int Height() const { return _height; }
+    int Width() const override { return _width; }
+    int Height() const override { return _height; }
     TextureFormat Format() const { return _format; }
-    Vector2 TexelSize() const;
 
     // Coordinates outside the texture are clamped to its edge; an empty texture reads clear.
     Color32 GetPixel32(int x, int y) const;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Input.h"
+#include "engine/core/IoActivity.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TaskScheduler.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -47,6 +50,8 @@ struct Engine::Impl {
 
     Clock::time_point start = Clock::now();
     Clock::time_point lastFrame = start;
+    Clock::time_point frameBegan = start;  // real time the previous frame began (I/O waits)
+    std::uint64_t ioEpoch = IoActivity::Epoch();  // when the previous frame began
     double time = 0, unscaledTime = 0, fixedTime = 0;
 };
 
@@ -59,6 +64,8 @@ Engine::Engine(EngineOptions options) : _options(options) {
     Log::SetMainThread();
     Time::Reset(static_cast<float>(_options.fixedDeltaTime));
     Input::Reset();
+    const std::uint32_t seed = _options.virtualClock ? Random::kDefaultSeed : std::random_device{}();
+    Random::InitState(_options.randomSeed.value_or(seed));
     try {
         _impl = std::make_unique<Impl>();
     } catch (...) {
@@ -126,6 +133,15 @@ void Engine::_RunHooks(FramePhase phase) {
     }
 }
 
+void Engine::_WaitForIo() {
+    Impl& m = *_impl;
+    if (_options.virtualClock && _options.waitForIo)
+        IoActivity::WaitForProgress(m.ioEpoch, m.frameBegan + std::chrono::duration_cast<Clock::duration>(
+                                                                 std::chrono::duration<double>(_options.frameTime)));
+    m.frameBegan = Clock::now();
+    m.ioEpoch = IoActivity::Epoch();
+}
+
 void Engine::_AdvanceClock() {
     Impl& m = *_impl;
     double dt = _options.frameTime;
@@ -178,6 +194,7 @@ void Engine::Frame() {
     }
     Impl& m = *_impl;
     _inFrame = true;
+    _WaitForIo();
     _AdvanceClock();
     m.tasks.BeginFrame();
     _DrainPosted();

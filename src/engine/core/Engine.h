@@ -13,13 +13,19 @@
 //
 // The clock is an input: with virtualClock every frame lasts exactly frameTime seconds and
 // blocking calls do not advance time (tests); otherwise frames measure steady_clock and the
-// Run* helpers pace frames to frameTime.
+// Run* helpers pace frames to frameTime. With virtualClock and waitForIo, a frame that starts
+// while network I/O is in flight and has not progressed since the previous frame waits for it,
+// up to frameTime of real time after the previous frame began (IoActivity), so game time
+// never outruns a transfer; with no I/O in flight frames still run as fast as they can.
 //
+// Making an Engine seeds the random source (EngineOptions::randomSeed).
 // Destruction destroys every remaining object (with callbacks) and frees everything, so
 // Object::LiveCount() returns to its value before the Engine was made.
 // Threading: everything on the main thread except Post.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -32,6 +38,10 @@ struct EngineOptions {
     double frameTime = 1.0 / 60;     // frame length (virtual) or pacing target (real)
     double fixedDeltaTime = 0.02;
     double maximumDeltaTime = 1.0 / 3;  // real-clock frames longer than this are clamped
+    bool waitForIo = false;             // virtual clock: frames wait for network I/O in flight
+    // The seed of the engine's random source (Random); unset: Random::kDefaultSeed under the
+    // virtual clock, so a run repeats, and the system's entropy on the real clock.
+    std::optional<std::uint32_t> randomSeed;
 };
 
 enum class FramePhase { BeforeInput, Input, BeforeTasks, Layout, EndOfFrame };
@@ -82,6 +92,7 @@ public:
 private:
     struct Impl;
     void _RunHooks(FramePhase phase);
+    void _WaitForIo();
     void _AdvanceClock();
     void _FixedSteps();
     void _DrainPosted();

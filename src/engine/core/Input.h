@@ -70,7 +70,12 @@ public:
     // Clears all state and pending events.
     static void Reset();
     static KeyCode KeyFromName(std::string_view name);  // KeyCode::None when unknown
-    static KeyCode MouseKey(int button) { return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button); }
+    // Mouse buttons 0..kMaxMouseButton; any other number is KeyCode::None (never pressed).
+    static constexpr int kMaxMouseButton = 6;
+    static KeyCode MouseKey(int button) {
+        if (button < 0 || button > kMaxMouseButton) return KeyCode::None;
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button);
+    }
 };
 
 }  // namespace engine

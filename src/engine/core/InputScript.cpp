@@ -87,7 +87,8 @@ private:
         e.kind = info->kind;
         _where += " (" + Quote(name) + ")";
 
-        for (const auto& [key, value] : _j.items()) {
+        for (const auto& item : _j.items()) {
+            const std::string& key = item.key();
             const bool known = key == "kind" || key == "time" || key == "frame" ||
                                std::any_of(info->fields.begin(), info->fields.end(), [&](const char* f) { return key == f; });
             if (!known) return _Fail("unknown field " + Quote(key));

@@ -155,8 +155,13 @@ void Lifecycle::RunStarts() {
 // leaves the list.
 // The loop is a few instructions around an indirect call, so its speed swings with where it
 // falls against instruction fetch boundaries; aligning it keeps edits elsewhere from moving it.
+#if defined(__clang__)
+#define GH_ALIGN_LOOPS  // clang has no per-function loop alignment; its default is kept
+#else
+#define GH_ALIGN_LOOPS __attribute__((optimize("align-loops=32")))
+#endif
 template <class Call>
-__attribute__((optimize("align-loops=32"))) void Lifecycle::_RunList(std::vector<Entry>& list, std::uint32_t unusedFlag, std::uint32_t memberFlag, Call call) {
+GH_ALIGN_LOOPS void Lifecycle::_RunList(std::vector<Entry>& list, std::uint32_t unusedFlag, std::uint32_t memberFlag, Call call) {
     const std::size_t n = list.size();
     Entry* const entries = list.data();  // stable: additions wait in _walkAdditions
     _walking = &list;

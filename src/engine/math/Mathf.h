@@ -67,9 +67,17 @@ struct Mathf {
     static float Ceil(float v) { return std::ceil(v); }
     static float Floor(float v) { return std::floor(v); }
     static float Round(float v) { return std::nearbyint(v); }  // halves go to even
-    static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-    static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-    static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+    // A whole number to int with a result for every input (a plain cast is undefined past the
+    // int range): values beyond it clamp to its ends, NaN gives 0.
+    static int ClampToInt(float v) {
+        if (v != v) return 0;
+        if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+        if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+        return static_cast<int>(v);
+    }
+    static int CeilToInt(float v) { return ClampToInt(std::ceil(v)); }
+    static int FloorToInt(float v) { return ClampToInt(std::floor(v)); }
+    static int RoundToInt(float v) { return ClampToInt(std::nearbyint(v)); }
 };
 
 }  // namespace engine

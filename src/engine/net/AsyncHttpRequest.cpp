@@ -43,7 +43,10 @@ AsyncHttpRequest::AsyncHttpRequest(std::string url, std::optional<std::int64_t> 
 
 bool AsyncHttpRequest::_Start(ThreadPool& pool) {
     auto self = shared_from_this();
-    return pool.Post([self] { self->_Run(); });
+    _inFlight.emplace();
+    if (pool.Post([self] { self->_Run(); })) return true;
+    _inFlight.reset();
+    return false;
 }
 
 void AsyncHttpRequest::Abort() {
@@ -71,12 +74,14 @@ void AsyncHttpRequest::_Run() {
         info.contentLength = stream->ContentLength();
         info.headers = head.headers;
         if (_handlers.onResponse) CallHandler([&] { _handlers.onResponse(info); });
+        IoActivity::Signal();
 
         std::uint8_t piece[kPieceSize];
         for (;;) {
             const std::size_t n = stream->Read(piece, sizeof(piece), _readTimeoutMs);
             if (n == 0) break;
             if (_handlers.onPiece) CallHandler([&] { _handlers.onPiece(std::span<const std::uint8_t>(piece, n)); });
+            IoActivity::Signal();
         }
         _End(nullptr);
     } catch (const WebError& e) {
@@ -96,6 +101,7 @@ void AsyncHttpRequest::_End(const WebError* error) {
     gone.reset();  // the connection closes before the caller hears of the end
     if (_handlers.onEnd) Guarded([&] { _handlers.onEnd(error); });
     _finished.store(true, std::memory_order_release);
+    _inFlight.reset();  // after onEnd: a frame woken by it sees the end
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/IoActivity.h"
 #include "engine/net/WebError.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<HttpStream> _stream;  // alive while the transfer runs
     bool _abortRequested = false;
     std::atomic<bool> _finished{false};
+    std::optional<IoActivity::Pending> _inFlight;  // from _Start until onEnd returned
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "engine/core/IoActivity.h"
 #include "engine/net/ObjectDisposedError.h"
 #include "engine/net/SocketError.h"
 
@@ -169,6 +170,7 @@ void TcpSocket::Connect(const IpAddress& address, int port) {
         throw SocketError(SocketError::kAddressFamilyNotSupported, kSource,
                           "The address " + address.ToString() + " is not of the socket's address family");
     if (_connected.load()) throw SocketError(SocketError::kIsConnected, kSource, "The socket is already connected");
+    IoActivity::Pending inFlight;  // ends, and so signals, however the connect ends
     sockaddr_storage ss{};
     const socklen_t len = address.ToSockaddr(static_cast<std::uint16_t>(port), ss);
     if (::connect(_fd, reinterpret_cast<const sockaddr*>(&ss), len) == 0) {
@@ -213,9 +215,13 @@ std::size_t TcpSocket::Receive(std::span<std::uint8_t> buffer) {
     if (buffer.empty()) return 0;
     for (;;) {
         const ssize_t n = ::recv(_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (n > 0) return static_cast<std::size_t>(n);
+        if (n > 0) {
+            IoActivity::Signal();
+            return static_cast<std::size_t>(n);
+        }
         if (n == 0) {
             _connected.store(false, std::memory_order_release);
+            IoActivity::Signal();
             return 0;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -21,10 +21,12 @@
 // Threading: main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/IoActivity.h"
 #include "engine/net/AudioType.h"
 #include "engine/net/CurlSupport.h"
 #include "engine/net/DownloadHandler.h"
@@ -116,6 +118,7 @@ private:
     State _state = State::Created;
     int _sentFrame = 0;
     bool _transferEnded = false;  // curl is through; reported at the next due poll
+    std::optional<IoActivity::Pending> _ioPending;  // while curl transfers
     int _transferResult = 0;      // its CURLcode
     bool _networkError = false;
     long _responseCode = 0;

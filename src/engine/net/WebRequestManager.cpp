@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 #include "engine/core/Time.h"
 #include "engine/net/CurlSupport.h"
 #include "engine/net/WebRequest.h"
@@ -30,6 +32,20 @@ WebRequestManager& WebRequestManager::Instance() {
 WebRequestManager::WebRequestManager() {
     curlsupport::GlobalInit();
     _multi = curl_multi_init();
+    if (!_multi) return;
+    // A frame waiting for I/O drives the transfers and waits on their sockets: they make
+    // progress only when the main thread performs them. What a perform completes stays queued
+    // for the next _Poll, which reports it as usual. Any early return (activity, a curl timer
+    // due, a wake-up) lets the frame run.
+    IoActivity::AddWaiter({[this](int timeoutMs) {
+                               int running = 0, fds = 0;
+                               curl_multi_perform(_multi, &running);
+                               const auto begin = std::chrono::steady_clock::now();
+                               curl_multi_poll(_multi, nullptr, 0, timeoutMs, &fds);
+                               return fds > 0 || std::chrono::steady_clock::now() - begin <
+                                                     std::chrono::milliseconds(timeoutMs);
+                           },
+                           [this] { curl_multi_wakeup(_multi); }});
 }
 
 bool WebRequestManager::_EnsureHook() {
@@ -59,6 +75,7 @@ bool WebRequestManager::Start(const std::shared_ptr<WebRequest>& request, std::s
             return false;
         }
     }
+    if (request->_easy) request->_ioPending.emplace();
     _requests.push_back(request);
     return true;
 }
@@ -67,6 +84,7 @@ bool WebRequestManager::Remove(WebRequest* request) {
     auto it = std::find_if(_requests.begin(), _requests.end(), [&](const auto& r) { return r.get() == request; });
     if (it == _requests.end()) return false;
     if (request->_easy && !request->_transferEnded) curl_multi_remove_handle(_multi, static_cast<CURL*>(request->_easy));
+    request->_ioPending.reset();
     _requests.erase(it);  // the caller still holds the request
     return true;
 }
@@ -87,6 +105,7 @@ void WebRequestManager::_Poll() {
         if (!request) continue;
         request->_transferEnded = true;
         request->_transferResult = result;
+        request->_ioPending.reset();
     }
     // Completions are reported from the frame after the send on; the work list is swapped out
     // first because finishing may release the last reference to a request.
@@ -115,6 +134,7 @@ void WebRequestManager::_EngineGone(std::uint64_t generation) {
     _requests.clear();
     for (auto& r : dropped) {
         if (r->_easy && !r->_transferEnded) curl_multi_remove_handle(_multi, static_cast<CURL*>(r->_easy));
+        r->_ioPending.reset();
         r->_Drop();
     }
     _engine = nullptr;

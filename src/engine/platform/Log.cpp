@@ -177,13 +177,21 @@ void Log::Info(std::string_view m) { Write(LogType::Log, m); }
 void Log::Warning(std::string_view m) { Write(LogType::Warning, m); }
 void Log::Error(std::string_view m) { Write(LogType::Error, m); }
 void Log::Assert(std::string_view m) { Write(LogType::Assert, m); }
-void Log::Exception(const std::exception& e) { Write(LogType::Exception, e.what(), CurrentStackTrace()); }
+void Log::Exception(const std::exception& e) { Write(LogType::Exception, e.what()); }
 void Log::Exception(std::string_view m, std::string_view st) { Write(LogType::Exception, m, st); }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-    std::string trace(stackTrace);
-    if (type == LogType::Exception && trace.empty()) trace = CurrentStackTrace();
     State& s = S();
+    std::string trace(stackTrace);
+    // Symbolising a stack costs far more than the message; only when something will show it.
+    if (type == LogType::Exception && trace.empty()) {
+        bool wanted;
+        {
+            std::lock_guard<std::mutex> l(s.mutex);
+            wanted = s.stderrEnabled || s.file || !s.subscribers.empty();
+        }
+        if (wanted) trace = CurrentStackTrace();
+    }
     bool deliverNow;
     {
         std::lock_guard<std::mutex> l(s.mutex);

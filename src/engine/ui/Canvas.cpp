@@ -65,7 +65,7 @@ void Canvas::UpdateRootRect() {
     rt->SetLocalRotation(Quaternion());
 }
 
-void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::PerformUpdate(); }
+void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::ForceUpdate(); }
 
 Event<>& Canvas::WillRenderCanvases() { return CanvasUpdateRegistry::WillRenderCanvases(); }
 

@@ -47,7 +47,8 @@ public:
     // Re-fits a root canvas to the screen (asks the CanvasScaler on the object first).
     void UpdateRootRect();
 
-    // Runs the canvas update now: layout rebuilds and graphic rebuilds that are queued.
+    // Runs the canvas update now: layout controllers look for changed children, then the
+    // queued layout rebuilds, clipping and graphic rebuilds run.
     static void ForceUpdateCanvases();
     // Fired at the start of every canvas update.
     static Event<>& WillRenderCanvases();

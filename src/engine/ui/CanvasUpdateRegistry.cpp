@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace engine {
 namespace {
@@ -156,10 +157,22 @@ void CanvasUpdateRegistry::_FrameHook() {
         Guarded([&] { more = g->AdvanceCrossFade(Time::unscaledDeltaTime, Time::deltaTime); });
         if (more) AddUnique(r.tweens, g);
     }
+    _RunTickers();
+    PerformUpdate();
+}
+
+void CanvasUpdateRegistry::_RunTickers() {
+    Registry& r = R();
     std::vector<TickerEntry> tickers = r.tickers;
     for (const auto& t : tickers)
         if (t.tick && t.owner.Get()) Guarded(t.tick);
     std::erase_if(r.tickers, [](const TickerEntry& t) { return !t.tick || !t.owner.Get(); });
+}
+
+void CanvasUpdateRegistry::ForceUpdate() {
+    if (R().performing) return;
+    EnsureHooked();
+    _RunTickers();
     PerformUpdate();
 }
 
@@ -183,8 +196,8 @@ void CanvasUpdateRegistry::PerformUpdate() {
             if (RectTransform* rt = ref.Get()) ordered.push_back({DepthOf(rt), rt});
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [depth, rt] : ordered) {
-            (void)depth;
+        for (const auto& entry : ordered) {
+            RectTransform* rt = entry.second;
             ObjectRef<RectTransform> alive(rt);
             if (alive.Get()) Guarded([rt] { LayoutRebuilder::Rebuild(rt); });
         }
@@ -196,6 +209,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
             if (e.owner.Get()) Guarded([&] { e.element->LayoutComplete(); });
     }
     r.rebuildingLayout = false;
+    Guarded([] { RectMask2D::PerformClipping(); });
 
     r.rebuildingGraphics = true;
     std::vector<ObjectRef<Graphic>> graphics;

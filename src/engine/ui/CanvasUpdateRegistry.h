@@ -5,8 +5,10 @@
 //   2. lets every enabled layout controller check whether its children changed,
 //   3. runs PerformUpdate: root canvases take the screen size and scale factor, queued layout
 //      roots are rebuilt once each (parents first), layout elements get their PostLayout
-//      rebuild, then queued graphics rebuild their mesh and material once each.
-// Canvas::ForceUpdateCanvases runs PerformUpdate at once. Queuing the same thing twice in a
+//      rebuild, the rect masks clip and cull (RectMask2D), then queued graphics rebuild their
+//      mesh and material once each.
+// Canvas::ForceUpdateCanvases runs steps 2 and 3 at once (ForceUpdate), so children added or
+// removed earlier in the frame are laid out before it returns. Queuing the same thing twice in a
 // frame rebuilds it once; a destroyed or disabled entry is skipped.
 //
 // A new Engine (tests make many) is detected and hooked again. Threading: main thread only.
@@ -41,8 +43,10 @@ public:
     static int AddTicker(Component* owner, std::function<void()> tick);
     static void RemoveTicker(int id);
 
-    // Steps 3 of the frame update (see above), now. Ignored while it is already running.
+    // Step 3 of the frame update (see above), now. Ignored while it is already running.
     static void PerformUpdate();
+    // Steps 2 and 3, now (Canvas::ForceUpdateCanvases). Ignored while an update runs.
+    static void ForceUpdate();
     static bool IsRebuildingLayout();
     static bool IsRebuildingGraphics();
 
@@ -54,6 +58,7 @@ public:
 
 private:
     static void _FrameHook();
+    static void _RunTickers();
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/IMeshModifier.h"
+#include "engine/ui/InterfaceCast.h"
 #include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
@@ -37,8 +38,8 @@ std::shared_ptr<Texture2D> Graphic::GetDefaultWhiteTexture() { return CanvasUpda
 
 Canvas* Graphic::GetCanvas() const {
     for (Transform* t = GetTransform(); t; t = t->GetParent())
-        for (Canvas* c : t->GetGameObject()->GetComponents<Canvas>())
-            if (c->IsActiveAndEnabled()) return c;
+        for (Component* comp : t->GetGameObject()->Components())
+            if (Canvas* c = As<Canvas>(comp); c && c->IsActiveAndEnabled()) return c;
     return nullptr;
 }
 

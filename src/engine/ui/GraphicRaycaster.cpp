@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     std::vector<Graphic*> hits;
     for (Graphic* g : graphics) {
         if (!g->raycastTarget || g->GetCanvas() != canvas) continue;
+        if (auto* m = dynamic_cast<MaskableGraphic*>(g); m && m->IsCulled()) continue;
         RectTransform* rt = g->GetRectTransform();
         if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(rt, point)) continue;
         if (ignoreReversedGraphics) {

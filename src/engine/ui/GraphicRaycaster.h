@@ -3,7 +3,7 @@
 // canvas object; the event system asks every enabled raycaster.
 //
 // A graphic is hit when it is enabled on an active object, has raycastTarget, belongs to this
-// canvas (its nearest enabled canvas), its rect contains the point, it faces the screen (when
+// canvas (its nearest enabled canvas), is not culled by a RectMask2D, its rect contains the point, it faces the screen (when
 // ignoreReversedGraphics), and Graphic::Raycast accepts the point (canvas groups that block
 // raycasts, ICanvasRaycastFilter components). Results carry the graphic's depth: its position
 // in a pre-order walk of the root canvas's hierarchy, so later siblings and children are on

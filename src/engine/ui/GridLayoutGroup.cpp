@@ -8,9 +8,11 @@
 namespace engine {
 namespace {
 
-int CeilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
+// a / b rounded up, for a >= 0; written so that no b (up to INT_MAX) overflows.
+int CeilDiv(int a, int b) { return b <= 0 ? 0 : a / b + (a % b != 0); }
 
-// Cells that fit along a length (at least 1; "unbounded" when a cell takes no room).
+// Cells that fit along a length (at least 1; "unbounded", INT_MAX, when a cell takes no room;
+// a count beyond the int range, from a tiny cell, clamps to INT_MAX as well).
 int CellsThatFit(float length, float padding, float cell, float spacing) {
     if (cell + spacing <= 0) return INT_MAX;
     return Mathf::Max(1, Mathf::FloorToInt((length - padding + spacing + 0.001f) / (cell + spacing)));

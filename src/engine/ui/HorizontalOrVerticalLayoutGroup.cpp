@@ -24,9 +24,7 @@ void HorizontalOrVerticalLayoutGroup::_GetChildSizes(RectTransform* child, int a
         preferred = min;
         flexible = 0;
     } else {
-        min = LayoutUtility::GetMinSize(child, axis);
-        preferred = LayoutUtility::GetPreferredSize(child, axis);
-        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+        LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
     }
     if (forceExpand) flexible = Mathf::Max(flexible, 1.0f);
 }

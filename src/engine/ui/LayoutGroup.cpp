@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/InterfaceCast.h"
 #include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace {
 
 bool IgnoresLayout(const GameObject* go) {
     for (Component* c : go->Components())
-        if (auto* ig = dynamic_cast<ILayoutIgnorer*>(c); ig && c->IsActiveAndEnabled() && ig->IgnoreLayout()) return true;
+        if (auto* ig = As<ILayoutIgnorer>(c); ig && c->IsActiveAndEnabled() && ig->IgnoreLayout()) return true;
     return false;
 }
 
@@ -38,7 +39,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
     for (Transform* t : rt->Children()) {
-        auto* child = dynamic_cast<RectTransform*>(t);
+        RectTransform* child = t->GetGameObject()->GetRectTransform();
         if (!child || !child->GetGameObject()->IsActiveInHierarchy() || IgnoresLayout(child->GetGameObject())) continue;
         _rectChildren.push_back(child);
     }
@@ -101,7 +102,7 @@ std::size_t LayoutGroup::_Signature() const {
     for (Transform* t : rt->Children()) {
         Mix(h, static_cast<std::size_t>(t->GetInstanceID()));
         Mix(h, t->GetGameObject()->IsActiveSelf() ? 1 : 2);
-        if (auto* c = dynamic_cast<RectTransform*>(t)) {
+        if (RectTransform* c = t->GetGameObject()->GetRectTransform()) {
             MixFloat(h, c->sizeDelta.x);
             MixFloat(h, c->sizeDelta.y);
         }

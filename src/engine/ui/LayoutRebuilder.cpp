@@ -1,69 +1,120 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/InterfaceCast.h"
 
 namespace engine {
 namespace {
 
+// A snapshot of a few pointers that lives on the stack (layout passes run often and the lists
+// are short); callbacks may change what they were taken from.
+template <class T>
+class Few {
+public:
+    void Add(T v) {
+        if (_n < kInline) _inline[_n] = v;
+        else _more.push_back(v);
+        ++_n;
+    }
+    bool Empty() const { return _n == 0; }
+    template <class F>
+    void Each(F f) const {
+        for (int i = 0; i < _n; ++i) f(i < kInline ? _inline[i] : _more[static_cast<std::size_t>(i - kInline)]);
+    }
+
+private:
+    static constexpr int kInline = 8;
+    T _inline[kInline];
+    std::vector<T> _more;
+    int _n = 0;
+};
+
 template <class I>
-std::vector<I*> Enabled(const RectTransform* rt) {
-    std::vector<I*> out;
+void CollectEnabled(const RectTransform* rt, Few<I*>& out) {
     for (Component* c : rt->GetGameObject()->Components())
-        if (auto* i = dynamic_cast<I*>(c); i && c->IsActiveAndEnabled()) out.push_back(i);
-    return out;
+        if (auto* i = As<I>(c); i && c->IsActiveAndEnabled()) out.Add(i);
 }
 
 template <class I>
 bool HasEnabled(const RectTransform* rt) {
     for (Component* c : rt->GetGameObject()->Components())
-        if (dynamic_cast<I*>(c) && c->IsActiveAndEnabled()) return true;
+        if (As<I>(c) && c->IsActiveAndEnabled()) return true;
     return false;
 }
 
-std::vector<RectTransform*> RectChildren(const RectTransform* rt) {
-    std::vector<RectTransform*> out;
+void CollectRectChildren(const RectTransform* rt, Few<RectTransform*>& out) {
     for (Transform* t : rt->Children())
-        if (auto* r = dynamic_cast<RectTransform*>(t); r && r->GetGameObject()->IsActiveInHierarchy()) out.push_back(r);
-    return out;
+        if (RectTransform* r = t->GetGameObject()->GetRectTransform(); r && r->GetGameObject()->IsActiveInHierarchy())
+            out.Add(r);
 }
 
 void Calculate(RectTransform* rt, void (ILayoutElement::*pass)()) {
     if (!rt) return;
-    std::vector<ILayoutElement*> elements = Enabled<ILayoutElement>(rt);
-    if (elements.empty() && !HasEnabled<ILayoutGroup>(rt)) return;
-    for (RectTransform* child : RectChildren(rt)) Calculate(child, pass);
-    for (ILayoutElement* e : elements) (e->*pass)();
+    Few<ILayoutElement*> elements;
+    CollectEnabled(rt, elements);
+    if (elements.Empty() && !HasEnabled<ILayoutGroup>(rt)) return;
+    Few<RectTransform*> children;
+    CollectRectChildren(rt, children);
+    children.Each([&](RectTransform* child) { Calculate(child, pass); });
+    elements.Each([&](ILayoutElement* e) { (e->*pass)(); });
+}
+
+bool IsSelfController(ILayoutController* c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;  // as As<> does, by type
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [t, self] : known)
+        if (t == type) return self;
+    const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
+    known.emplace_back(type, self);
+    return self;
 }
 
 void Control(RectTransform* rt, void (ILayoutController::*pass)()) {
     if (!rt) return;
-    std::vector<ILayoutController*> controllers = Enabled<ILayoutController>(rt);
-    if (controllers.empty()) return;
-    for (ILayoutController* c : controllers)
-        if (dynamic_cast<ILayoutSelfController*>(c)) (c->*pass)();
-    for (ILayoutController* c : controllers)
-        if (!dynamic_cast<ILayoutSelfController*>(c)) (c->*pass)();
-    for (RectTransform* child : RectChildren(rt)) Control(child, pass);
+    Few<ILayoutController*> controllers;
+    CollectEnabled(rt, controllers);
+    if (controllers.Empty()) return;
+    controllers.Each([&](ILayoutController* c) {
+        if (IsSelfController(c)) (c->*pass)();
+    });
+    controllers.Each([&](ILayoutController* c) {
+        if (!IsSelfController(c)) (c->*pass)();
+    });
+    Few<RectTransform*> children;
+    CollectRectChildren(rt, children);
+    children.Each([&](RectTransform* child) { Control(child, pass); });
 }
 
 bool ParentHasGroup(const RectTransform* rt) {
-    auto* parent = dynamic_cast<RectTransform*>(rt->GetParent());
+    Transform* p = rt->GetParent();
+    RectTransform* parent = p ? p->GetGameObject()->GetRectTransform() : nullptr;
     return parent && HasEnabled<ILayoutGroup>(parent);
+}
+
+// The topmost rect whose layout rect's depends on; null when no controller is involved.
+RectTransform* LayoutRoot(RectTransform* rect) {
+    if (!rect || !rect->IsAlive()) return nullptr;
+    RectTransform* root = rect;
+    while (ParentHasGroup(root)) root = static_cast<RectTransform*>(root->GetParent());
+    if (root == rect && !HasEnabled<ILayoutController>(rect)) return nullptr;
+    return root;
 }
 
 }  // namespace
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
-    if (!rect || !rect->IsAlive()) return;
-    RectTransform* root = rect;
-    while (ParentHasGroup(root)) root = static_cast<RectTransform*>(root->GetParent());
-    if (root == rect && !HasEnabled<ILayoutController>(rect)) return;
-    CanvasUpdateRegistry::QueueLayoutRoot(root);
+    if (RectTransform* root = LayoutRoot(rect)) CanvasUpdateRegistry::QueueLayoutRoot(root);
+}
+
+void LayoutRebuilder::RebuildLayoutOf(RectTransform* rect) {
+    if (RectTransform* root = LayoutRoot(rect)) Rebuild(root);
 }
 
 void LayoutRebuilder::Rebuild(RectTransform* root) {

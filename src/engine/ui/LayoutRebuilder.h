@@ -17,6 +17,9 @@ public:
     static void MarkLayoutForRebuild(RectTransform* rect);
     // Rebuilds rect's subtree now (rect is taken as the root).
     static void ForceRebuildLayoutImmediate(RectTransform* rect) { Rebuild(rect); }
+    // Rebuilds, now, the layout root MarkLayoutForRebuild would queue for rect (rect itself
+    // when no group above controls it); nothing when no controller is involved.
+    static void RebuildLayoutOf(RectTransform* rect);
     static void Rebuild(RectTransform* root);
 };
 

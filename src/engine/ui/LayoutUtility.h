@@ -27,6 +27,8 @@ public:
     static float GetFlexibleSize(const RectTransform* rect, int axis) {
         return axis == 0 ? GetFlexibleWidth(rect) : GetFlexibleHeight(rect);
     }
+    // GetMinSize, GetPreferredSize and GetFlexibleSize along axis in one pass over the elements.
+    static void GetSizes(const RectTransform* rect, int axis, float& min, float& preferred, float& flexible);
     // The winning value of `property` over the rect's elements, or defaultValue.
     static float GetLayoutProperty(const RectTransform* rect, float (ILayoutElement::*property)() const,
                                    float defaultValue);

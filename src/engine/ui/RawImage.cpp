@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void RawImage::SetTexture(std::shared_ptr<Texture2D> t) {
+void RawImage::SetTexture(std::shared_ptr<Texture> t) {
     if (t == texture) return;
     texture = std::move(t);
     SetVerticesDirty();
@@ -25,7 +25,8 @@ void RawImage::SetNativeSize() {
 }
 
 std::shared_ptr<Texture2D> RawImage::GetMainTexture() const {
-    return texture ? texture : Graphic::GetMainTexture();
+    if (auto pixels = std::dynamic_pointer_cast<Texture2D>(texture)) return pixels;
+    return Graphic::GetMainTexture();
 }
 
 void RawImage::OnPopulateMesh(VertexHelper& vh) {

@@ -76,7 +76,7 @@ Bounds ScrollRect::GetBounds() const {
     return Bounds::FromMinMax(mn, mx);
 }
 
-void ScrollRect::UpdateBounds(bool /*updateItems*/) {
+void ScrollRect::UpdateBounds(bool updateItems) {
     RectTransform* view = GetViewRect();
     if (!view) return;
     Rect vr = view->GetRect();
@@ -84,6 +84,12 @@ void ScrollRect::UpdateBounds(bool /*updateItems*/) {
     RectTransform* c = content.Get();
     _contentBounds = GetBounds();
     if (!c) return;
+    if (updateItems && UpdateItems(_viewBounds, _contentBounds)) {
+        // The layout places what changed now, so the bounds below are the content's real ones;
+        // meshes and clipping wait for the frame's canvas update, the next thing to need them.
+        LayoutRebuilder::RebuildLayoutOf(c);
+        _contentBounds = GetBounds();
+    }
     // Content smaller than the view behaves as if it filled it (anchored by its pivot).
     Vector3 size = _contentBounds.size();
     Vector3 pos = _contentBounds.center;
@@ -100,18 +106,24 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         mx.x += delta.x;
         float maxOffset = _viewBounds.max().x - mx.x;
         float minOffset = _viewBounds.min().x - mn.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f && IsContentEnd(0, true)) offset.x = minOffset;
+        else if (maxOffset > 0.001f && IsContentEnd(0, false)) offset.x = maxOffset;
     }
     if (vertical) {
         mn.y += delta.y;
         mx.y += delta.y;
         float maxOffset = _viewBounds.max().y - mx.y;
         float minOffset = _viewBounds.min().y - mn.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f && IsContentEnd(1, false)) offset.y = maxOffset;
+        else if (minOffset < -0.001f && IsContentEnd(1, true)) offset.y = minOffset;
     }
     return offset;
+}
+
+void ScrollRect::ShiftContent(Vector2 delta) {
+    if (RectTransform* c = content.Get()) c->anchoredPosition += delta;
+    _prevPosition += delta;
+    _contentStartPosition += delta;
 }
 
 void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
@@ -153,8 +165,8 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     Vector2 offset = CalculateOffset(position - content->anchoredPosition);
     position += offset;
     if (movementType == MovementType::Elastic) {
-        if (offset.x != 0) position.x -= RubberDelta(offset.x, _viewBounds.size().x);
-        if (offset.y != 0) position.y -= RubberDelta(offset.y, _viewBounds.size().y);
+        if (offset.x != 0) position.x -= RubberDelta(offset.x, _viewBounds.size().x) * GetRubberScale();
+        if (offset.y != 0) position.y -= RubberDelta(offset.y, _viewBounds.size().y) * GetRubberScale();
     }
     SetContentAnchoredPosition(position);
 }
@@ -184,7 +196,7 @@ void ScrollRect::LateUpdate() {
     RectTransform* c = content.Get();
     if (!c) return;
     EnsureLayoutHasRebuilt();
-    UpdateBounds();
+    UpdateBounds(true);
     const float dt = Time::unscaledDeltaTime;
     Vector2 offset = CalculateOffset(Vector2());
     if (dt > 0 && !_dragging && (offset != Vector2() || _velocity != Vector2())) {

@@ -19,8 +19,14 @@
 //
 // Subclass hooks: the drag and scroll handlers, SetContentAnchoredPosition, LateUpdate,
 // SetNormalizedPosition, and UpdateBounds(updateItems): every bounds update made after the
-// position changed (late update, drag, wheel, content or normalized position) passes true;
-// the layout rebuild passes false. The working state is protected for subclasses.
+// position changed (drag, wheel, content or normalized position) passes true, and so does the
+// first one of every late update, so a subclass keeps up with content that changed while
+// nothing moved; the layout rebuild passes false. A true bounds update hands the view bounds
+// and the content's measured bounds (before content smaller than the view is widened to it)
+// to UpdateItems; when that reports a change, the content's layout is rebuilt at once and the
+// content is measured again. ShiftContent moves the content together with the previous position and
+// the drag's start position, so content that grew or shrank at its anchored edge stays where
+// it is on screen, also in the middle of a drag. The working state is protected for subclasses.
 // Ownership: owned by its GameObject; content/viewport/scrollbars are handles.
 // Threading: main thread only.
 #include "engine/core/ObjectRef.h"
@@ -118,6 +124,17 @@ protected:
 
     virtual void SetContentAnchoredPosition(Vector2 position);
     virtual void UpdateBounds(bool updateItems = false);
+    // Adds or removes content at the edges of the view; true when the content changed.
+    virtual bool UpdateItems(const Bounds& /*viewBounds*/, const Bounds& /*contentBounds*/) { return false; }
+    // Moves the content's anchored position, the previous position and the drag start by delta.
+    void ShiftContent(Vector2 delta);
+    // Scale of the rubber band's over-stretch while dragging past the bounds (Elastic).
+    virtual float GetRubberScale() const { return 1; }
+    // Whether the content's edge on `axis` (0 x, 1 y; minEdge: left or bottom) is the real end
+    // of what it holds. Elastic and Clamped act only at such edges: a subclass that fills the
+    // content as it scrolls answers false where more is still to come, so a gap there is
+    // filled, not pulled back.
+    virtual bool IsContentEnd(int /*axis*/, bool /*minEdge*/) const { return true; }
     // The offset that brings the content back into bounds after moving it by delta.
     Vector2 CalculateOffset(Vector2 delta) const;
     // Content bounds in the view's local space.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/math/Mathf.h"
+
 namespace engine {
 namespace {
 
@@ -125,7 +127,8 @@ std::vector<std::string> TextMetrics::Lines(std::string_view text, const TextMet
     std::string visible = StripTags(text, s.richText);
     std::vector<std::string> out;
     int maxUnits = 0;
-    if (s.wrapWidth > 0 && UnitWidth(s) > 0) maxUnits = std::max(1, static_cast<int>(s.wrapWidth / UnitWidth(s) + 1e-4f));
+    // A width no int of units counts (a rect of 1e27 from a template) wraps nowhere.
+    if (s.wrapWidth > 0 && UnitWidth(s) > 0) maxUnits = std::max(1, Mathf::FloorToInt(s.wrapWidth / UnitWidth(s) + 1e-4f));
     std::size_t start = 0;
     while (true) {
         std::size_t nl = visible.find('\n', start);

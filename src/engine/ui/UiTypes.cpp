@@ -16,9 +16,12 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollPositionController.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SnapScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -51,6 +54,8 @@ const EnumNames kWrapModes{{"Wrap", 0}, {"Overflow", 1}};
 const EnumNames kVerticalWrapModes{{"Truncate", 0}, {"Overflow", 1}};
 const EnumNames kFontStyles{{"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldAndItalic", 3}};
 const EnumNames kToggleTransitions{{"None", 0}, {"Fade", 1}};
+const EnumNames kScrollDirections{{"Horizontal", 0}, {"Vertical", 1}};
+const EnumNames kEases{{"Linear", 0}, {"OutCubic", 1}, {"InOutCubic", 2}, {"OutBack", 3}};
 
 }  // namespace
 
@@ -93,6 +98,7 @@ void UiTypes::Register() {
         .Property("color", &Graphic::GetColor, &Graphic::SetColor)
         .Field("raycastTarget", &Graphic::raycastTarget)
         .Field("material", &Graphic::_material);
+    TypeRegistry::Register<RectMask2D>("RectMask2D");
     TypeRegistry::Register<MaskableGraphic>("MaskableGraphic").Base<Graphic>().Field("maskable", &MaskableGraphic::maskable);
     TypeRegistry::Register<Image>("Image")
         .Base<MaskableGraphic>()
@@ -223,10 +229,32 @@ void UiTypes::Register() {
         .Field("startCorner", &GridLayoutGroup::_startCorner, kCorners)
         .Field("startAxis", &GridLayoutGroup::_startAxis, kAxes)
         .Field("constraint", &GridLayoutGroup::_constraint, kConstraints)
-        .Field("constraintCount", &GridLayoutGroup::_constraintCount);
+        // Through the setter, as scripts set it: a count below 1 would divide by zero.
+        .Property("constraintCount", &GridLayoutGroup::GetConstraintCount, &GridLayoutGroup::SetConstraintCount);
     TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter")
         .Field("horizontalFit", &ContentSizeFitter::_horizontalFit, kFitModes)
         .Field("verticalFit", &ContentSizeFitter::_verticalFit, kFitModes);
+    using SPC = ScrollPositionController;
+    TypeRegistry::Register<SPC>("ScrollPositionController")
+        .Field("viewport", &SPC::viewport)
+        .Field("scrollDirection", &SPC::scrollDirection, kScrollDirections)
+        .Field("movementType", &SPC::movementType, kMovementTypes)
+        .Field("elasticity", &SPC::elasticity)
+        .Field("scrollSensitivity", &SPC::scrollSensitivity)
+        .Field("inertia", &SPC::inertia)
+        .Field("decelerationRate", &SPC::decelerationRate)
+        .Field("snapEnable", &SPC::snapEnable)
+        .Field("snapVelocityThreshold", &SPC::snapVelocityThreshold)
+        .Field("snapDuration", &SPC::snapDuration)
+        .Field("snapEase", &SPC::snapEase, kEases)
+        .Field("loop", &SPC::loop);
+    TypeRegistry::Register<SnapScrollView>("SnapScrollView")
+        .Field("cellBase", &SnapScrollView::cellBase)
+        .Field("cellContainer", &SnapScrollView::cellContainer)
+        .Field("cellInterval", &SnapScrollView::cellInterval)
+        .Field("cellOffset", &SnapScrollView::cellOffset)
+        .Field("loop", &SnapScrollView::loop);
+    TypeRegistry::Register<SnapScrollViewCell>("SnapScrollViewCell");
 }
 
 }  // namespace engine

@@ -96,7 +96,7 @@ template <class I>
     requires((std::is_integral_v<I> && !std::is_same_v<I, bool>) || std::is_enum_v<I>)
 struct Conv<I> {
     using Type = I;
-    using Int = std::conditional_t<std::is_enum_v<I>, std::underlying_type<I>, std::type_identity<I>>::type;
+    using Int = typename std::conditional_t<std::is_enum_v<I>, std::underlying_type<I>, std::type_identity<I>>::type;
     static constexpr bool kOptional = false;
     static bool Is(lua_State* L, int i) {
         int ok = 0;

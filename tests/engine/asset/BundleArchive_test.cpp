@@ -85,6 +85,11 @@ std::vector<Damage> DamagedBundles() {
     out.push_back({"no index", MakeZip({{"readme.txt", ToBytes("hi")}}), "no index.json"});
     out.push_back({"index not JSON", MakeZip({{"index.json", ToBytes("{ nope")}}), "not a JSON object"});
     out.push_back({"index format 2", IndexZip({{"format", 2}, {"assets", json::array()}}), "format version 2"});
+    // Neither a number no int holds nor one that wraps to 1 is the format.
+    out.push_back({"index format 1e30", IndexZip({{"format", 1e30}, {"assets", json::array()}}), "format version 1e+30"});
+    out.push_back({"index format 2^32+1", IndexZip({{"format", 4294967297LL}, {"assets", json::array()}}),
+                   "format version 4294967297"});
+    out.push_back({"index format \"1\"", IndexZip({{"format", "1"}, {"assets", json::array()}}), "format version"});
     out.push_back({"index without assets", IndexZip({{"format", 1}}), "malformed"});
     out.push_back({"asset without entry", IndexZip(Index({{{"name", "a"}, {"type", "text"}}})), "malformed"});
     out.push_back({"asset name a number", IndexZip(Index({{{"name", 5}, {"type", "text"}, {"entry", "e"}}}),

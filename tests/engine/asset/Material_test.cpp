@@ -82,3 +82,39 @@ TEST(Material, MissingShaderKeepsItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers a material cannot hold fail its load (null, one line naming the key) rather than
+// wrapping or turning infinite.
+TEST(Material, NumbersOutOfRangeFailTheLoad) {
+    const struct {
+        const char* json;
+        const char* key;
+    } cases[] = {
+        {R"({"renderQueue": 4294967297})", "renderQueue"},
+        {R"({"renderQueue": -2147483649})", "renderQueue"},
+        {R"({"floats": {"_Glow": 1e300}})", "_Glow"},
+        {R"({"floats": {"_Glow": "bright"}})", "_Glow"},
+    };
+    gh::test::LogCapture log;
+    BundleWriter w("ranges.ab");
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        w.AddAsset("m" + std::to_string(i), "material", std::string_view(cases[i].json));
+    w.AddAsset("ok", "material", std::string_view(R"({"renderQueue": 2147483647, "floats": {"_Glow": 3e38}})"));
+    std::string error;
+    auto b = AssetBundle::LoadFromMemory(w.ToBytes(error), "ranges.ab");
+    ASSERT_TRUE(b) << error;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        log.Clear();
+        EXPECT_EQ(b->LoadAsset<Material>("m" + std::to_string(i)), nullptr) << cases[i].json;
+        EXPECT_TRUE(log.Contains(cases[i].key)) << log.Dump();
+    }
+    auto ok = b->LoadAsset<Material>("ok");
+    ASSERT_TRUE(ok) << log.Dump();
+    EXPECT_EQ(ok->renderQueue, 2147483647);
+    EXPECT_FLOAT_EQ(ok->GetFloat("_Glow"), 3e38f);
+    b->Unload(true);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "CoreTestUtil.h"
 #include "engine/core/Destroy.h"
@@ -58,6 +59,48 @@ TEST_F(EngineTest, FramePhasesRunInOrder) {
     engine.Frame();
     EXPECT_EQ(order, (Strings{"posted", "before input", "input", "update", "before tasks", "task", "layout", "end of frame", "end hook"}));
     EXPECT_EQ(Take(), (Strings{"A:FixedUpdate", "A:Update", "A:LateUpdate"}));
+}
+
+// Late updates come after every Update and frame task of the frame (a script's throttled
+// Update is a frame task, and what it changes is in place for the late update) and before
+// the layout; a component enabled during the late updates gets its first one next frame.
+class LateNote : public Component {
+public:
+    Strings* order = nullptr;
+    std::function<void()> once;
+    const char* TypeName() const override { return "LateNote"; }
+
+protected:
+    void LateUpdate() override {
+        order->push_back(GetGameObject()->name + " late");
+        if (auto f = std::exchange(once, nullptr)) f();
+    }
+};
+
+TEST_F(EngineTest, LateUpdatesFollowTasksAndPrecedeLayout) {
+    Strings order;
+    engine.AddFrameHook(FramePhase::Layout, [&] { order.push_back("layout"); });
+    auto* list = GameObject::Create("List")->AddComponent<LateNote>();
+    list->order = &order;
+    auto* p = GameObject::Create("Script")->AddComponent<Probe>("S", false);
+    auto task = [](Strings* o) -> FrameTask {
+        for (;;) {
+            co_await NextFrame{};
+            o->push_back("task");
+        }
+    };
+    p->StartTask(task(&order));
+    engine.Frame();
+    order.clear();
+    GameObject* cell = GameObject::Create("Cell");
+    cell->SetActive(false);
+    cell->AddComponent<LateNote>()->order = &order;
+    list->once = [cell] { cell->SetActive(true); };
+    engine.Frame();
+    EXPECT_EQ(order, (Strings{"task", "List late", "layout"}));
+    order.clear();
+    engine.Frame();
+    EXPECT_EQ(order, (Strings{"task", "List late", "Cell late", "layout"}));
 }
 
 TEST_F(EngineTest, VirtualClockAdvancesByFrameAndHonoursTimeScale) {

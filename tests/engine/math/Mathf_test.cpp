@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using engine::Mathf;
 
 TEST(Mathf, ClampAndLerpFamily) {
@@ -26,6 +28,33 @@ TEST(Mathf, ClampAndLerpFamily) {
     EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);  // halves to even
     EXPECT_EQ(Mathf::Clamp(7, 0, 5), 5);
     EXPECT_NEAR(180.0f * Mathf::Deg2Rad, Mathf::PI, 1e-6f);
+}
+
+// Whole-number conversions have a result for every float: past the int range they clamp to
+// its ends, NaN gives 0.
+TEST(Mathf, ToIntConversionsClampOutsideTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float v;
+        int ceil, floor, round;
+    };
+    const Case cases[] = {
+        {9007199254740992.0f, kMax, kMax, kMax},  // 2^53
+        {2147483648.0f, kMax, kMax, kMax},        // 2^31
+        {2147483520.0f, 2147483520, 2147483520, 2147483520},  // the largest float below 2^31
+        {-2147483648.0f, kMin, kMin, kMin},
+        {-3e9f, kMin, kMin, kMin},
+        {inf, kMax, kMax, kMax},
+        {-inf, kMin, kMin, kMin},
+        {nan, 0, 0, 0},
+        {-0.5f, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Mathf::CeilToInt(c.v), c.ceil) << c.v;
+        EXPECT_EQ(Mathf::FloorToInt(c.v), c.floor) << c.v;
+        EXPECT_EQ(Mathf::RoundToInt(c.v), c.round) << c.v;
+    }
 }
 
 TEST(Mathf, Approximately) {

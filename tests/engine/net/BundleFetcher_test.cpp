@@ -4,6 +4,7 @@
 
 #include "NetTestSupport.h"
 #include "engine/asset/AssetBundle.h"
+#include "engine/asset/BundleArchive.h"
 #include "engine/asset/BundleWriter.h"
 #include "engine/asset/TextAsset.h"
 #include "engine/core/Engine.h"
@@ -45,4 +46,46 @@ TEST(BundleFetcher, FetchReportsFailuresWithTheirStatus) {
     EXPECT_FALSE(BundleFetcher::Fetch("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/a.ab", bytes, error));
     EXPECT_TRUE(bytes.empty());
     EXPECT_NE(error.find("ConnectFailure"), std::string::npos) << error;
+}
+
+// A server's claims never size the buffer, and no body grows past the cap: a claimed
+// terabyte with four bytes behind it, an announced length over the cap, and a stream without
+// a length that runs past it all fail with a reason and leave nothing.
+TEST(BundleFetcher, BodiesAreCappedWhateverTheServerClaims) {
+    constexpr std::uint64_t kCap = 10000;
+    struct Case {
+        const char* what;
+        std::string answer;
+        const char* reason;
+    };
+    const std::string big(3 * kCap, 'x');
+    const Case cases[] = {
+        {"a terabyte claimed, four bytes sent", "HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nabcd", "announces"},
+        {"announced over the cap", "HTTP/1.1 200 OK\r\nContent-Length: 30000\r\n\r\n" + big, "announces"},
+        {"streamed past the cap", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big, "goes on past 10000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nettest::ScriptedPeer peer(c.answer, {.closeAfterAnswer = true});
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_FALSE(BundleFetcher::Fetch(peer.Url("/x.ab"), bytes, error, kCap));
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // Within the cap, a body without a length arrives whole.
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big.substr(0, kCap), {.closeAfterAnswer = true});
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(BundleFetcher::Fetch(peer.Url("/x.ab"), bytes, error, kCap)) << error;
+    EXPECT_EQ(bytes.size(), kCap);
+}
+
+TEST(BundleFetcher, TheDefaultCapIsTheBundleFileLimit) {
+    // The terabyte claim against the default cap, as the bundle loader fetches.
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nabcd", {.closeAfterAnswer = true});
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(BundleFetcher::Fetch(peer.Url("/x.ab"), bytes, error));
+    EXPECT_NE(error.find(std::to_string(BundleArchive::kMaxTotalBytes)), std::string::npos) << error;
 }

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 #include "engine/net/ManualResetEvent.h"
 #include "engine/net/ObjectDisposedError.h"
 #include "engine/net/ThreadPool.h"
@@ -22,45 +24,6 @@ std::string Pattern(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
     return s;
 }
-
-// A raw HTTP peer for answers httplib will not give: it reads one request head, writes
-// `answer`, then holds the connection open until released.
-class ScriptedPeer {
-public:
-    explicit ScriptedPeer(std::string answer) : _answer(std::move(answer)) {
-        _thread = std::thread([this] {
-            const int fd = _listener.Accept();
-            if (fd < 0) return;
-            const std::string head = nettest::ReadRequestHead(fd);
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _head = head;
-            }
-            gh::test::SendAll(fd, _answer);
-            _release.Wait(20000);
-        });
-    }
-    ~ScriptedPeer() {
-        _release.Set();
-        _thread.join();
-    }
-    std::string Url(const std::string& path = "/f") const {
-        return "http://127.0.0.1:" + std::to_string(_listener.Port()) + path;
-    }
-    std::string RequestHead() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _head;
-    }
-    void Release() { _release.Set(); }
-
-private:
-    gh::test::TcpListener _listener;
-    std::string _answer;
-    std::mutex _mutex;
-    std::string _head;
-    ManualResetEvent _release;
-    std::thread _thread;
-};
 
 // Collects what an async request hands over, checking the callback rules as it goes.
 struct AsyncProbe {
@@ -222,7 +185,7 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpoken) {
 }
 
 TEST_F(HttpClientTest, StalledBodyFailsAfterTheReadTimeout) {
-    ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
     HttpClient::Options options;
     options.readTimeoutMs = 200;
     auto r = HttpClient::Get(peer.Url(), 5000, options);
@@ -237,7 +200,7 @@ TEST_F(HttpClientTest, StalledBodyFailsAfterTheReadTimeout) {
 }
 
 TEST_F(HttpClientTest, AbortFromAnotherThreadWakesABlockedRead) {
-    ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
     auto r = HttpClient::Get(peer.Url(), 5000);
     std::thread aborter([&] { r->Abort(); });
     std::uint8_t buf[16];
@@ -310,7 +273,7 @@ TEST_F(HttpClientTest, AsyncRefusedConnectionEndsOnce) {
 
 TEST_F(HttpClientTest, ServerIgnoringTheRangeDeliversTheWholeFile) {
     const std::string whole = Pattern(5000);
-    ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + whole);
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + whole);
     ThreadPool pool(1);
     AsyncProbe probe(pool);
     HttpClient::GetRangeAsync(peer.Url(), 1000, probe.Handlers(), &pool);
@@ -322,7 +285,7 @@ TEST_F(HttpClientTest, ServerIgnoringTheRangeDeliversTheWholeFile) {
 }
 
 TEST_F(HttpClientTest, AbortEndsAStalledAsyncRequestAsCanceled) {
-    ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + Pattern(1000));
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + Pattern(1000));
     ThreadPool pool(1);
     AsyncProbe probe(pool);
     ManualResetEvent gotPiece;
@@ -365,6 +328,27 @@ TEST_F(HttpClientTest, AbortBeforeThePoolStartsTheRequest) {
     ASSERT_TRUE(probe.error);
     EXPECT_EQ(probe.error->Status(), WebErrorStatus::RequestCanceled);
     EXPECT_EQ(probe.responses, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A ranged download on the pool holds a paced frame (of a minute) until its answer comes; the
+// server answers only once a frame waits, and the frame ends with the answer, not the minute.
+TEST(HttpClientPacing, APacedFrameWaitsForAnAsyncTransfer) {
+    Engine engine(nettest::PacedClock());
+    ThreadPool pool(1);
+    nettest::ScriptedPeer peer("HTTP/1.1 206 Partial Content\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbody",
+                               {.closeAfterAnswer = true, .answerOnceAFrameWaits = true});
+    std::atomic<bool> ended{false};
+    AsyncHttpRequest::Handlers h;
+    h.onEnd = [&](const WebError* e) { ended = e == nullptr; };
+    auto request = HttpClient::GetRangeAsync(peer.Url(), 0, h, &pool);
+    EXPECT_LT(nettest::FramesUntil(engine, [] { return IoActivity::PendingCount() == 0; }, 8), 30.0);
+    EXPECT_TRUE(peer.SawAFrameWait());
+    EXPECT_TRUE(gh::test::WaitFor([&] { return request->IsFinished(); }));
+    EXPECT_TRUE(ended.load());
 }
 
 }  // namespace

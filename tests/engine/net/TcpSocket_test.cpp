@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 #include "engine/net/ObjectDisposedError.h"
 #include "engine/net/SocketError.h"
 
@@ -207,7 +209,6 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
 TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
     gh::test::FullListener full;
     ASSERT_TRUE(full.ok()) << "the listen queue never filled";
-
     TcpSocket s(AddressFamily::InterNetwork);
     Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.Port()); });
     ASSERT_TRUE(gh::test::WaitFor([&] { return s.BusyCalls() == 1; }));
@@ -215,6 +216,29 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
     connector.Join();
     EXPECT_FALSE(connector.returned) << "the connect completed";
     EXPECT_EQ(connector.code, 10004);
+}
+
+// A connect in flight holds a paced frame (of a minute) until it ends, here by a close once
+// the frame waits; with no connect in flight the frame does not wait.
+TEST(TcpSocket, APacedFrameWaitsForAConnectInFlight) {
+    gh::test::FullListener full;
+    ASSERT_TRUE(full.ok()) << "the listen queue never filled";
+    Engine engine(nettest::PacedClock());
+    engine.Frame();
+    TcpSocket s(AddressFamily::InterNetwork);
+    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.Port()); });
+    ASSERT_TRUE(gh::test::WaitFor([&] { return IoActivity::PendingCount() == 1; }));
+    std::atomic<bool> closedWhileWaiting{false};
+    std::thread closer([&] {
+        closedWhileWaiting = gh::test::WaitFor([] { return IoActivity::IsWaiting(); });
+        s.Close();
+    });
+    EXPECT_LT(nettest::FramesUntil(engine, [] { return false; }, 1), 30.0);
+    closer.join();
+    connector.Join();
+    EXPECT_TRUE(closedWhileWaiting.load());
+    EXPECT_EQ(connector.code, 10004);
+    EXPECT_EQ(IoActivity::PendingCount(), 0);
 }
 
 TEST(TcpSocket, EveryOperationAfterCloseIsADisposedError) {

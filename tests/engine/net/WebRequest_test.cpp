@@ -11,6 +11,7 @@
 #include "engine/asset/Texture2D.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/IoActivity.h"
 #include "engine/core/GameObject.h"
 #include "engine/net/DownloadHandlerAudioClip.h"
 #include "engine/net/DownloadHandlerTexture.h"
@@ -329,6 +330,27 @@ TEST(WebRequestLifetime, SendingWithoutAnEngineFailsAtOnce) {
     EXPECT_TRUE(r->IsDone());
     EXPECT_TRUE(r->IsNetworkError());
     EXPECT_TRUE(log.Contains("no engine", LogType::Error));
+}
+
+}  // namespace
+
+namespace {
+
+// On the paced virtual clock a frame waits for a request's answer (the server holds it until
+// a frame waits), so the request completes in a few frames of a minute each, well within
+// real seconds; unpaced, those frames would have run out before any answer came.
+TEST(WebRequestPacing, AFrameWaitsForTheAnswerInFlight) {
+    Engine engine(nettest::PacedClock());
+    nettest::ScriptedPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok",
+                               {.closeAfterAnswer = true, .answerOnceAFrameWaits = true});
+    auto request = WebRequest::Get(peer.Url());
+    request->SendWebRequest();
+    EXPECT_LT(nettest::FramesUntil(engine, [&] { return request->IsDone(); }, 8), 30.0);
+    EXPECT_TRUE(peer.SawAFrameWait());
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(request->GetDownloadHandler()->Text(), "ok");
+    EXPECT_EQ(IoActivity::PendingCount(), 0);
 }
 
 }  // namespace

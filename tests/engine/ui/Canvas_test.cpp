@@ -7,6 +7,8 @@
 #include "UiTestUtil.h"
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 using engine::CanvasScaler;
 
@@ -80,6 +82,29 @@ TEST(CanvasLifetime, EngineTeardownLeavesNoLiveObjects) {
     }
     EXPECT_EQ(engine::Object::LiveCount(), before);
     EXPECT_EQ(log.ErrorCount(), 0) << log.Dump();
+}
+
+}  // namespace
+
+namespace {
+
+class CanvasForceUpdateTest : public uitest::UiTest {};
+
+// A child that moves under a layout group (no component of its own is enabled or changed)
+// is laid out by a forced update in the same frame, as scroll views that recycle rows need.
+TEST_F(CanvasForceUpdateTest, ForcedUpdatesLayOutChildrenMovedInTheSameFrame) {
+    auto* column = MakeRect(CanvasObject(), "Column", {0, 0}, {200, 400});
+    column->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>()->SetChildForceExpandHeight(false);
+    auto* parked = MakeRect(CanvasObject(), "Parked", {0, 0}, {200, 50});
+    parked->GetGameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(50);
+    auto* first = MakeRect(column->GetGameObject(), "First", {0, 0}, {200, 50});
+    first->GetGameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(50);
+    engine->Frame();
+    parked->SetParent(column, false);
+    parked->SetAsFirstSibling();
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(parked->anchoredPosition.y, -25) << "the moved child is at the top";
+    EXPECT_FLOAT_EQ(first->anchoredPosition.y, -75) << "and the other one below it";
 }
 
 }  // namespace

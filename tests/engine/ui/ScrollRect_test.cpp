@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "UiTestUtil.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 using engine::ScrollRect;
 using engine::Vector2;
@@ -161,6 +164,109 @@ TEST_F(ScrollRectTest, SubclassHookSeesPositionChanges) {
     const int before = s->moves;
     s->SetVerticalNormalizedPosition(0.25f);
     EXPECT_GT(s->moves, before);
+}
+
+// A scroll view whose content grows under it: a stack of 100 high rows in a fitted column.
+// Its items hook adds a row while the view's bottom is past the content's, and can be told
+// that the bottom edge is not an end yet.
+class GrowingScroll : public ScrollRect {
+public:
+    std::vector<float> givenContentHeights;
+    int rowsToAdd = 0;
+    bool bottomIsEnd = true;
+
+    engine::RectTransform* AddRow(bool first = false) {
+        auto* go = engine::GameObject::CreateChild("Row", content->GetGameObject()->GetTransform(), true);
+        go->AddComponent<engine::LayoutElement>()->SetPreferredHeight(100);
+        if (first) go->GetTransform()->SetAsFirstSibling();
+        return go->GetRectTransform();
+    }
+    using ScrollRect::ShiftContent;
+    using ScrollRect::UpdateBounds;
+
+protected:
+    bool UpdateItems(const engine::Bounds& view, const engine::Bounds& contentBounds) override {
+        givenContentHeights.push_back(contentBounds.size().y);
+        if (rowsToAdd == 0 || view.min().y >= contentBounds.min().y) return false;
+        --rowsToAdd;
+        AddRow();
+        return true;
+    }
+    bool IsContentEnd(int axis, bool minEdge) const override { return !(axis == 1 && minEdge) || bottomIsEnd; }
+};
+
+class ScrollRectItemsTest : public uitest::UiTest {
+public:
+    void SetUp() override {
+        UiTest::SetUp();
+        auto* view = MakeImage(CanvasObject(), "View", {0, 0}, {300, 300});
+        scroll = view->GetGameObject()->AddComponent<GrowingScroll>();
+        content = MakeRect(view->GetGameObject(), "Content", {0, 0}, {300, 0});
+        content->anchorMin = content->anchorMax = {0.5f, 1};
+        content->pivot = {0.5f, 1};
+        auto* column = content->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+        column->SetChildForceExpandHeight(false);
+        content->GetGameObject()->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
+            engine::ContentSizeFitter::FitMode::PreferredSize);
+        scroll->content = content;
+        scroll->horizontal = false;
+        engine->Frame();
+    }
+    GrowingScroll* scroll = nullptr;
+    engine::RectTransform* content = nullptr;
+};
+
+TEST_F(ScrollRectItemsTest, TheItemsHookSeesTheRealContentAndWhatItAddsIsLaidOutAtOnce) {
+    scroll->givenContentHeights.clear();
+    scroll->rowsToAdd = 1;
+    scroll->UpdateBounds(true);
+    ASSERT_EQ(scroll->givenContentHeights.size(), 1u);
+    EXPECT_FLOAT_EQ(scroll->givenContentHeights[0], 0) << "the content as it is, not widened to the view";
+    EXPECT_FLOAT_EQ(content->sizeDelta.y, 100) << "the row is laid out before the call returns";
+    scroll->UpdateBounds(false);
+    EXPECT_EQ(scroll->givenContentHeights.size(), 1u) << "bounds updates of the layout do not run the hook";
+    scroll->rowsToAdd = 5;
+    engine->RunFrames(5);
+    EXPECT_EQ(content->GetChildCount(), 3) << "rows until the view is covered, though nothing moves";
+    EXPECT_FLOAT_EQ(content->sizeDelta.y, 300);
+}
+
+TEST_F(ScrollRectItemsTest, ShiftedContentKeepsFollowingTheFinger) {
+    for (int i = 0; i < 10; ++i) scroll->AddRow();
+    engine->Frame();
+    scroll->inertia = false;
+    events->PointerDown(0, Screen({0, 0}));
+    events->PointerMove(0, Screen({0, 40}));  // the drag begins here
+    events->PointerMove(0, Screen({0, 60}));
+    engine->Frame();
+    ASSERT_NEAR(content->anchoredPosition.y, 20, 0.01f);
+    // A row appears above: the content grows at its anchored top, so it shifts to keep still.
+    scroll->AddRow(true);
+    scroll->ShiftContent({0, 100});
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(content->anchoredPosition.y, 120, 0.01f);
+    events->PointerMove(0, Screen({0, 90}));
+    EXPECT_NEAR(content->anchoredPosition.y, 150, 0.01f) << "the drag goes on from the shifted start";
+    events->PointerUp(0, Screen({0, 90}));
+    engine->Frame();
+    EXPECT_NEAR(content->anchoredPosition.y, 150, 0.01f);
+}
+
+TEST_F(ScrollRectItemsTest, AnEdgeThatIsNoEndDoesNotSpringBack) {
+    for (int i = 0; i < 5; ++i) scroll->AddRow();
+    engine->Frame();
+    scroll->inertia = false;
+    content->anchoredPosition = {0, 350};  // 150 of empty view below the content
+    scroll->bottomIsEnd = false;
+    engine->RunFor(1);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 350) << "more content is on its way there";
+    scroll->bottomIsEnd = true;
+    engine->RunFor(1);
+    EXPECT_NEAR(content->anchoredPosition.y, 200, 0.5f) << "a real end springs back";
+    content->anchoredPosition = {0, -80};
+    scroll->bottomIsEnd = false;
+    engine->RunFor(1);
+    EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5f) << "the other edge still does";
 }
 
 }  // namespace

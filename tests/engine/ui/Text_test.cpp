@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "UiTestUtil.h"
@@ -47,6 +48,11 @@ TEST(TextMetrics, WrapsAtWordsAndBreaksLongWords) {
     s.wrapWidth = 30;  // six units
     EXPECT_EQ(TextMetrics::Lines("aa bb cc dd", s), (std::vector<std::string>{"aa bb", "cc dd"}));
     EXPECT_EQ(TextMetrics::Lines("abcdefghij", s), (std::vector<std::string>{"abcdef", "ghij"}));
+    // Widths past what an int of units counts, or infinite, wrap nowhere.
+    for (float wide : {3e27f, std::numeric_limits<float>::infinity()}) {
+        s.wrapWidth = wide;
+        EXPECT_EQ(TextMetrics::Lines("aa bb cc dd", s), (std::vector<std::string>{"aa bb cc dd"})) << wide;
+    }
     s.richText = false;
     EXPECT_EQ(TextMetrics::StripTags("<b>x</b>", false), "<b>x</b>");
 }

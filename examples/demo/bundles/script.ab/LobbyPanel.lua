@@ -10,6 +10,10 @@ end
 
 function LobbyPanel:Start()
     self.resources = require("LobbyResources").Open(self.transform)
+    self.show = require("LobbyShow").Start(self.resources.hero, self.transform)
+    -- The ranking screen first; the widget tour opens once the ranking's time is over, so the
+    -- scripted input of one never lands on the other.
+    self.ranking = require("RankingScreen").Open(self.transform)
     self.Title.text = "Lobby - " .. LuaMgr.GetMD5("lobby"):sub(1, 8)
     self.StartButton.onClick:AddListener(function()
         self.clickedAt = self.elapsed
@@ -24,6 +28,12 @@ function LobbyPanel:Update(dt)
     LuaProfiler.PushSample("LobbyPanel.Update")
     self.elapsed = self.elapsed + dt
     self.ticks = self.ticks + 1
+    if not self.widgetsOpen and require("RankingScreen").Done() then
+        if self.ranking then Object.Destroy(self.ranking) end
+        self.ranking = nil
+        self.widgetsOpen = true
+        require("LobbyWidgets").Open(self.transform)
+    end
     if self.ticks == 2 then
         self.Music.isOn = true
         self.Volume.value = 0.8
@@ -37,7 +47,8 @@ function LobbyPanel:Update(dt)
     elseif self.clickedAt and self.elapsed - self.clickedAt >= 0.5 then
         -- Waits for the pool's effect to come back (or gives up after a while).
         local back = require("LobbyResources").EffectBack(self.resources)
-        if back or self.elapsed >= 5 then
+        if ((back and require("LobbyShow").Done(self.show)) or self.elapsed >= 5) and self.widgetsOpen
+            and require("LobbyWidgets").Done() then
             if not back then print("effect pool: the effect did not come back") end
             print("lobby done: " .. self.Title.text .. ", " .. self.ticks .. " updates; quitting")
             Application.Quit()
@@ -47,6 +58,7 @@ function LobbyPanel:Update(dt)
 end
 
 function LobbyPanel:OnDestroy()
+    require("LobbyShow").Close(self.show)
     require("LobbyResources").Close(self.resources)
     print("LobbyPanel destroyed")
 end

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "engine/asset/AssetLoadContext.h"
 
 #include "engine/core/ObjectRef.h"
+#include "engine/math/Mathf.h"
 #include "engine/platform/Screen.h"
 #include "engine/world/render/Camera.h"
 
@@ -80,12 +82,19 @@ void RenderTexture::ReadPixels(Texture2D& into, Rect source, int destX, int dest
     }
     if (into.Format() == TextureFormat::RGB24) color.a = 1;
     Color32 px = color.ToColor32();
-    // Source rectangle in whole pixels, clipped to the source image.
-    int sx0 = static_cast<int>(std::floor(source.xMin())), sy0 = static_cast<int>(std::floor(source.yMin()));
-    int sx1 = static_cast<int>(std::floor(source.xMax())), sy1 = static_cast<int>(std::floor(source.yMax()));
-    for (int sy = std::max(sy0, 0); sy < std::min(sy1, srcH); ++sy)
-        for (int sx = std::max(sx0, 0); sx < std::min(sx1, srcW); ++sx)
-            into.SetPixel32(destX + (sx - sx0), destY + (sy - sy0), px);  // ignores writes outside
+    // Source rectangle in whole pixels (a script's rect may lie far outside the int range),
+    // clipped to the source image; destinations are worked out wide, and the writes outside
+    // the image are ignored.
+    const std::int64_t sx0 = Mathf::FloorToInt(source.xMin()), sy0 = Mathf::FloorToInt(source.yMin());
+    const std::int64_t sx1 = Mathf::FloorToInt(source.xMax()), sy1 = Mathf::FloorToInt(source.yMax());
+    for (std::int64_t sy = std::max<std::int64_t>(sy0, 0); sy < std::min<std::int64_t>(sy1, srcH); ++sy) {
+        const std::int64_t y = destY + (sy - sy0);
+        if (y < 0 || y >= into.Height()) continue;
+        for (std::int64_t sx = std::max<std::int64_t>(sx0, 0); sx < std::min<std::int64_t>(sx1, srcW); ++sx) {
+            const std::int64_t x = destX + (sx - sx0);
+            if (x >= 0 && x < into.Width()) into.SetPixel32(static_cast<int>(x), static_cast<int>(y), px);
+        }
+    }
 }
 
 }  // namespace engine

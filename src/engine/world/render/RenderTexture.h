@@ -20,7 +20,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/asset/Asset.h"
+#include "engine/asset/Texture.h"
 #include "engine/asset/Texture2D.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
@@ -31,7 +31,7 @@ class AssetLoadContext;
 
 enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, RGB565 = 4, Default = 7 };
 
-class RenderTexture : public Asset, public std::enable_shared_from_this<RenderTexture> {
+class RenderTexture : public Texture, public std::enable_shared_from_this<RenderTexture> {
 public:
     static constexpr int kMaxDimension = Texture2D::kMaxDimension;
     static constexpr const char* kAssetType = "rendertexture";
@@ -52,8 +52,8 @@ public:
     // shared_ptr.
     static std::shared_ptr<RenderTexture> SharedFrom(RenderTexture* rt) { return rt ? rt->weak_from_this().lock() : nullptr; }
 
-    int Width() const { return _width; }
-    int Height() const { return _height; }
+    int Width() const override { return _width; }
+    int Height() const override { return _height; }
     int Depth() const { return _depth; }
     RenderTextureFormat Format() const { return _format; }
 

@@ -42,6 +42,15 @@ TEST_F(RenderTextureTest, ReadPixelsCopiesOnlyTheOverlapOfSourceAndImage) {
     EXPECT_EQ(image.GetPixel32(2, 2), (Color32{255, 255, 255, 255}));
     EXPECT_EQ(image.GetPixel32(3, 3), (Color32{0, 0, 0, 0}));
     EXPECT_EQ(image.GetPixel32(0, 0), (Color32{0, 0, 0, 0}));
+    // Rects a script may pass that no int holds copy what overlaps the image.
+    const std::pair<Rect, Color32> far[] = {{Rect(-1e30f, -1e30f, 2e30f, 2e30f), Color32{0, 0, 0, 0}},
+                                            {Rect(1e30f, 0, 4, 4), Color32{0, 0, 0, 0}},
+                                            {Rect(0, 0, 1e30f, 1e30f), Color32{255, 255, 255, 255}}};
+    for (const auto& [rect, expected] : far) {
+        Texture2D other(2, 2);
+        RenderTexture::ReadPixels(other, rect, 0, 0);
+        EXPECT_EQ(other.GetPixel32(1, 1), expected) << rect.x << " " << rect.width;
+    }
 }
 
 TEST_F(RenderTextureTest, DepthOrNothingClearsLeaveTheTargetAsItWas) {
