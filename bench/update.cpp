@@ -179,12 +179,13 @@ void BM_HotUpdate8x32MiB(benchmark::State& state) {
     }
 }
 
-void BM_CurlTeeMd5sum(benchmark::State& state) {
+// The shell baseline: every bundle through `curl | tee FILE | SUM`, file after file.
+void CurlTee(benchmark::State& state, const char* sum) {
     const std::string out = gWorld->dir + "/curl";
     std::string script = "set -o pipefail";
     for (int f = 0; f < kFiles; ++f)
-        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | md5sum >/dev/null", gWorld->urls[f], out,
-                              gWorld->names[f]);
+        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | {} >/dev/null", gWorld->urls[f], out,
+                              gWorld->names[f], sum);
     const std::string cmd = "bash -c \"" + script + "\"";
     for (auto _ : state) {
         state.PauseTiming();
@@ -192,11 +193,13 @@ void BM_CurlTeeMd5sum(benchmark::State& state) {
         Files::CreateDirectories(out);
         state.ResumeTiming();
         if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("curl, tee or md5sum failed");
+            state.SkipWithError(fmt::format("curl, tee or {} failed", sum).c_str());
             return;
         }
     }
 }
+
+void BM_CurlTeeMd5sum(benchmark::State& state) { CurlTee(state, "md5sum"); }
 
 // With verification on: the release signed as gamepack publish --sign-key signs it, the
 // device holding the public key, so every bundle is checked against its signed SHA-256 as it
@@ -241,25 +244,7 @@ void BM_HotUpdate8x32MiBSigned(benchmark::State& state) {
     engine::Settings::Override(host::UpdateVerifier::PublicKeySetting, "");
 }
 
-void BM_CurlTeeSha256sum(benchmark::State& state) {
-    const std::string out = gWorld->dir + "/curl";
-    std::string script = "set -o pipefail";
-    for (int f = 0; f < kFiles; ++f)
-        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | sha256sum >/dev/null", gWorld->urls[f], out,
-                              gWorld->names[f]);
-    const std::string cmd = "bash -c \"" + script + "\"";
-    for (auto _ : state) {
-        state.PauseTiming();
-        Files::DeleteDirectory(out);
-        Files::CreateDirectories(out);
-        state.ResumeTiming();
-        if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("curl, tee or sha256sum failed");
-            return;
-        }
-    }
-}
-
+void BM_CurlTeeSha256sum(benchmark::State& state) { CurlTee(state, "sha256sum"); }
 
 // Stops an update once the first bundle is about half downloaded, then starts again and
 // counts what nginx sends for that bundle beyond the part that was missing.

@@ -56,6 +56,29 @@ function(_gh_allowed name deps out)
   set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers: the standard and third-party headers that most sources include, parsed
+# once per target instead of once per source (with -O1 -g and the sanitizers a test build spends
+# a large part of its time reading them). gh_library and gh_tests call it; any other target
+# calls gh_precompile(<target>) itself, with TESTS when it includes GoogleTest.
+# GAMEHOST_PCH=OFF builds without them, which checks that every source includes what it uses.
+option(GAMEHOST_PCH "Precompile the common standard and third-party headers" ON)
+set(GH_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <optional> <span> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>
+  <fmt/format.h> <nlohmann/json.hpp>)
+function(gh_precompile target)
+  if(NOT GAMEHOST_PCH)
+    return()
+  endif()
+  set(headers ${GH_PCH_HEADERS})
+  if("TESTS" IN_LIST ARGN)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+  list(TRANSFORM headers APPEND ">")
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # gh_library(NAME DIR [DEPS...]): a static library of every .cpp under DIR (recursively), linking
 # DEPS. A folder without sources yet becomes an interface library, so later folders can be
 # filled in without touching the build.
@@ -82,6 +105,7 @@ function(gh_library name dir)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
+    gh_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -131,5 +155,6 @@ function(gh_tests name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gh_precompile(${name} TESTS)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
