@@ -61,7 +61,14 @@ endfunction()
 # a large part of its time reading them). gh_library and gh_tests call it; any other target
 # calls gh_precompile(<target>) itself, with TESTS when it includes GoogleTest.
 # GAMEHOST_PCH=OFF builds without them, which checks that every source includes what it uses.
-option(GAMEHOST_PCH "Precompile the common standard and third-party headers" ON)
+# Off by default in Release: GCC 12 at -O3 reports std::string copies in the precompiled
+# headers as -Wstringop-overflow (the false positive that -Wno-restrict answers elsewhere).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(gh_pch_default OFF)
+else()
+  set(gh_pch_default ON)
+endif()
+option(GAMEHOST_PCH "Precompile the common standard and third-party headers" ${gh_pch_default})
 set(GH_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <optional> <span> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>
