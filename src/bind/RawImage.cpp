@@ -23,7 +23,7 @@ namespace script::detail {
 template <>
 struct Conv<host::bind::ShownTexture> {
     using Type = host::bind::ShownTexture;
-    static constexpr bool kOptional = true;
+    [[maybe_unused]] static constexpr bool kOptional = true;  // read only where it is a parameter
     static bool Is(lua_State* L, int i) { return Conv<engine::Texture*>::Is(L, i); }
     static Type Get(lua_State* L, int i) {
         engine::Texture* raw = Conv<engine::Texture*>::Get(L, i);
