@@ -109,11 +109,19 @@ public:
     }
 };
 
+// A whole number in full (16777216, not 1.67772e+07); anything else as `format` has it.
+std::string Number(double v, const char* format) {
+    char text[64];
+    if (std::floor(v) == v && std::fabs(v) < 1e15) std::snprintf(text, sizeof text, "%.0f", v);
+    else std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
 void PrintGoal(const Goal& g) {
-    const bool integral = std::floor(g.value) == g.value;
-    const char* format = g.kind == "ratio" ? "%s %s %.3f limit %g%s\n" : integral ? "%s %s %.0f limit %g%s\n"
-                                                                                : "%s %s %.2f limit %g%s\n";
-    std::printf(format, g.kind.c_str(), g.name.c_str(), g.value, g.limit,
+    char value[64];
+    if (g.kind == "ratio") std::snprintf(value, sizeof value, "%.3f", g.value);
+    else std::snprintf(value, sizeof value, "%s", Number(g.value, "%.2f").c_str());
+    std::printf("%s %s %s limit %s%s\n", g.kind.c_str(), g.name.c_str(), value, Number(g.limit, "%g").c_str(),
                 g.bound == Bound::AtLeast ? " (at least)" : "");
 }
 
