@@ -86,6 +86,22 @@ function(gh_precompile target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# gh_unity(<target>): compiles the target's sources in batches of 8 per translation unit, so that
+# the templates its sources share (the binding layer's, above all) are instantiated once per batch
+# instead of once per source. Sources of such a target keep their file-local names distinct.
+# GAMEHOST_UNITY=OFF compiles them one by one.
+option(GAMEHOST_UNITY "Batch the sources of template-heavy targets" ON)
+function(gh_unity target)
+  if(GAMEHOST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC 12, seeing more of a std::variant's uses in one unit, reports its string member as
+    # maybe uninitialized where every path sets it (a known false positive).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
+  endif()
+endfunction()
+
 # gh_library(NAME DIR [DEPS...]): a static library of every .cpp under DIR (recursively), linking
 # DEPS. A folder without sources yet becomes an interface library, so later folders can be
 # filled in without touching the build.
