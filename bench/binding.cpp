@@ -1,12 +1,15 @@
 // The binding layer against hand-written lua_CFunctions doing the same work with the same
-// checks (self type, object still alive, argument count and types), in the same Lua state;
-// and registering the whole script surface against making its tables with plain C API calls.
-// Prints the ratios (binding time / hand-written time) and the heap figures at the end.
+// checks (self type, object still alive, argument count and types), in the same Lua state.
+// The hand-written userdata carry a type tag as ours do (a magic word, and a bit per class it
+// is or derives from), so checking a self of any class is one test, as a careful hand binding
+// would do it. Prints the ratios (binding time / hand-written time) and the heap figures at
+// the end.
+// Also: registering the whole script surface against making its tables with plain C API calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "script/lua/Registration.h"
 #include "bind/HostBindings.h"
 #include "script/lua/ClassRegistry.h"
+#include "bench/support/Goals.h"
 
 namespace {
 
@@ -41,31 +45,31 @@ public:
 
 // ---- hand-written baseline ----
 
+// One bit per class: a box carries the bits of its class and of every base.
+constexpr std::uint64_t kRawBaseBit = 1, kRawChildBit = 2, kRawThingBit = 4;
+constexpr std::uint32_t kRawMagic = 0x72617731u;
+
 struct RawBox {
+    std::uint32_t magic;
+    std::uint64_t classes;
     engine::ObjectRef<engine::Object> ref;
 };
 
-constexpr const char* kRawBase = "RawBase";
-constexpr const char* kRawChild = "RawChild";
 constexpr const char* kRawThing = "RawThing";
 
-Thing* RawSelfThing(lua_State* L) {
-    auto* b = static_cast<RawBox*>(luaL_checkudata(L, 1, kRawThing));
-    auto* t = static_cast<Thing*>(b->ref.Get());
+// The object in slot 1 when it is a live object of the class with bit `bit` (or derived).
+template <class T, std::uint64_t bit>
+T* RawSelf(lua_State* L) {
+    auto* b = static_cast<RawBox*>(lua_touserdata(L, 1));
+    if (!b || lua_rawlen(L, 1) != sizeof(RawBox) || b->magic != kRawMagic || !(b->classes & bit))
+        luaL_argerror(L, 1, "wrong self");
+    auto* t = static_cast<T*>(b->ref.Get());
     if (!t) luaL_error(L, "object destroyed");
     return t;
 }
 
-// A Base method accepts a Base or any class derived from it.
-Base* RawSelfBase(lua_State* L) {
-    void* p = luaL_testudata(L, 1, kRawBase);
-    if (!p) p = luaL_testudata(L, 1, kRawChild);
-    if (!p) p = luaL_testudata(L, 1, kRawThing);
-    if (!p) luaL_argerror(L, 1, "RawBase expected");
-    auto* b = static_cast<Base*>(static_cast<RawBox*>(p)->ref.Get());
-    if (!b) luaL_error(L, "object destroyed");
-    return b;
-}
+Thing* RawSelfThing(lua_State* L) { return RawSelf<Thing, kRawThingBit>(L); }
+Base* RawSelfBase(lua_State* L) { return RawSelf<Base, kRawBaseBit>(L); }
 
 int RawThingAddValue(lua_State* L) {
     if (lua_gettop(L) != 2) return luaL_error(L, "AddValue takes 1 argument");
@@ -120,10 +124,6 @@ int RawNewIndex(lua_State* L) {
 }
 
 void RegisterRaw(lua_State* L) {
-    luaL_newmetatable(L, kRawBase);
-    lua_pop(L, 1);
-    luaL_newmetatable(L, kRawChild);
-    lua_pop(L, 1);
     luaL_newmetatable(L, kRawThing);
     lua_newtable(L);  // methods, flattened like any sensible hand-written binding
     lua_pushcfunction(L, &RawThingAddValue);
@@ -148,7 +148,7 @@ void RegisterRaw(lua_State* L) {
 
 void PushRaw(lua_State* L, Thing* t) {
     auto* b = static_cast<RawBox*>(lua_newuserdata(L, sizeof(RawBox)));
-    new (b) RawBox{engine::ObjectRef<engine::Object>(t)};
+    new (b) RawBox{kRawMagic, kRawBaseBit | kRawChildBit | kRawThingBit, engine::ObjectRef<engine::Object>(t)};
     luaL_setmetatable(L, kRawThing);
 }
 
@@ -220,10 +220,13 @@ const char* kTablesCode = R"(
     for i = 1, )" "10000" R"( do list[i] = setmetatable({ t = 0 }, M) end
     return list)";
 
+// Each table's "Update", called with the table and the frame time: through ScriptTable::Call
+// by name (as host components call their tables' events), and the most direct way, a C loop
+// over registry references of each function and table with lua_pcall.
 struct Tables {
     script::LuaRuntime rt;
     std::vector<script::ScriptTable> tables;
-    std::vector<int> updateRefs, selfRefs;  // for the plain C loop
+    std::vector<int> updateRefs, selfRefs;
     Tables() {
         lua_State* L = rt.State();
         script::ScriptTable list = rt.DoChunk(kTablesCode, "=tables").value.AsTable();
@@ -243,8 +246,8 @@ struct Tables {
         lua_pushcfunction(L, &script::LuaRuntime::Traceback);
         int h = lua_gettop(L);
         for (int i = 0; i < kTables; ++i) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, updateRefs[i]);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, selfRefs[i]);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, updateRefs[static_cast<std::size_t>(i)]);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, selfRefs[static_cast<std::size_t>(i)]);
             lua_pushnumber(L, dt);
             if (lua_pcall(L, 2, 0, h) != LUA_OK) lua_pop(L, 1);
         }
@@ -257,8 +260,8 @@ Tables& TheTables() {
     return *t;
 }
 
-// The same 10,000 tables held by LuaBehaviour components, each calling its cached "Update"
-// the way its frame task does on every pass.
+// The same 10,000 tables held by LuaBehaviour components that update every frame: a frame of
+// the engine resumes each component's frame task, which calls its table's "Update".
 struct Behaviours {
     engine::Engine engine;
     std::vector<host::LuaBehaviour*> list;
@@ -266,13 +269,11 @@ struct Behaviours {
         Tables& t = TheTables();
         for (int i = 0; i < kTables; ++i) {
             auto* b = engine::GameObject::Create("b")->AddComponent<host::LuaBehaviour>();
+            b->frameRateTime = 0;
             b->table = t.tables[static_cast<std::size_t>(i)];
             list.push_back(b);
         }
-        engine.RunFrames(1);  // Start caches each table's Update
-    }
-    void Frame(double dt) {
-        for (host::LuaBehaviour* b : list) b->CallUpdate(static_cast<float>(dt));
+        engine.RunFrames(2);  // Start keeps each table's Update and starts the task
     }
 };
 
@@ -281,21 +282,36 @@ Behaviours& TheBehaviours() {
     return *b;
 }
 
-long HeapGrowthPerFrame() {
+void BM_Frames(benchmark::State& state) {
+    Behaviours& b = TheBehaviours();
+    for (auto _ : state) b.engine.Frame();
+}
+void BM_TablesByName(benchmark::State& state) {
+    Tables& t = TheTables();
+    for (auto _ : state) t.FrameThroughHandles(0.016);
+}
+void BM_TablesPlain(benchmark::State& state) {
+    Tables& t = TheTables();
+    for (auto _ : state) t.FramePlain(0.016);
+}
+
+// Heap the Lua state gains per frame of the 10,000 components, in steady state.
+double HeapGrowthPerFrame() {
     Tables& t = TheTables();
     Behaviours& b = TheBehaviours();
     lua_State* L = t.rt.State();
-    for (int i = 0; i < 10; ++i) b.Frame(0.016);  // warm-up
+    b.engine.RunFrames(10);  // warm-up
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCSTOP, 0);
     std::size_t before = t.rt.HeapBytes();
-    for (int frame = 0; frame < 1000; ++frame) b.Frame(0.016);
+    b.engine.RunFrames(1000);
     std::size_t after = t.rt.HeapBytes();
     lua_gc(L, LUA_GCRESTART, 0);
-    return static_cast<long>(std::lround((static_cast<double>(after) - static_cast<double>(before)) / 1000.0));
+    return std::max(0.0, std::round((static_cast<double>(after) - static_cast<double>(before)) / 1000.0));
 }
 
-long PushHeldObjectBytes() {
+// Heap bytes of pushing an object that a script already holds.
+double PushHeldObjectBytes() {
     World& w = TheWorld();
     lua_State* L = w.rt.State();
     lua_gc(L, LUA_GCCOLLECT, 0);
@@ -308,7 +324,7 @@ long PushHeldObjectBytes() {
     }
     std::size_t after = w.rt.HeapBytes();
     lua_gc(L, LUA_GCRESTART, 0);
-    return static_cast<long>(std::lround((static_cast<double>(after) - static_cast<double>(before)) / kPushes));
+    return std::max(0.0, std::round((static_cast<double>(after) - static_cast<double>(before)) / kPushes));
 }
 
 // ---- registering the whole surface ----
@@ -423,68 +439,32 @@ void RunOnFreshState(benchmark::State& state, Work work) {
     }
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Ratio(const std::string& name) const {
-        auto a = times.find(name + "/binding"), b = times.find(name + "/baseline");
-        return a == times.end() || b == times.end() || b->second <= 0 ? NAN : a->second / b->second;
-    }
-    std::map<std::string, double> times;
-};
+gh::bench::Body Loop(const char* object, const char* body) {
+    return [object, body](benchmark::State& s) { RunLoop(s, object, body); };
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Object::LiveCount();
-    benchmark::RegisterBenchmark("method_call/binding", [](benchmark::State& s) { RunLoop(s, "bound", kMethod); });
-    benchmark::RegisterBenchmark("method_call/baseline", [](benchmark::State& s) { RunLoop(s, "raw", kMethod); });
-    benchmark::RegisterBenchmark("property_get_set/binding", [](benchmark::State& s) { RunLoop(s, "bound", kProperty); });
-    benchmark::RegisterBenchmark("property_get_set/baseline", [](benchmark::State& s) { RunLoop(s, "raw", kProperty); });
-    benchmark::RegisterBenchmark("inherited_member/binding", [](benchmark::State& s) { RunLoop(s, "bound", kInherited); });
-    benchmark::RegisterBenchmark("inherited_member/baseline", [](benchmark::State& s) { RunLoop(s, "raw", kInherited); });
-    // 10,000 LuaBehaviour components calling their tables' "Update" vs a plain C loop over
-    // registry references with lua_pcall; then, for information, ScriptTable::Call by name.
-    benchmark::RegisterBenchmark("luabehaviour_update_10000/binding",
-                                 [](benchmark::State& s) { for (auto _ : s) TheBehaviours().Frame(0.016); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("luabehaviour_update_10000/baseline",
-                                 [](benchmark::State& s) { for (auto _ : s) TheTables().FramePlain(0.016); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("table_update_10000/binding",
-                                 [](benchmark::State& s) { for (auto _ : s) TheTables().FrameThroughHandles(0.016); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("table_update_10000/baseline",
-                                 [](benchmark::State& s) { for (auto _ : s) TheTables().FramePlain(0.016); })
-        ->Unit(benchmark::kMillisecond);
-
+    using gh::bench::Ratio;
+    Ratio("method_call", 1.25, Loop("raw", kMethod), Loop("bound", kMethod));
+    Ratio("property_get_set", 1.5, Loop("raw", kProperty), Loop("bound", kProperty));
+    Ratio("inherited_member", 1.3, Loop("raw", kInherited), Loop("bound", kInherited));
+    Ratio("luabehaviour_update_10000", 1.3, BM_TablesPlain, BM_Frames, {.unit = benchmark::kMillisecond});
+    Ratio("table_update_10000", 1.5, BM_TablesPlain, BM_TablesByName, {.unit = benchmark::kMillisecond});
     // Registering every class of the three lists against building the same tables by hand.
-    benchmark::RegisterBenchmark("register_surface/binding", [](benchmark::State& s) {
-        RunOnFreshState(s, [](script::LuaRuntime& rt, const Surface&) {
-            script::Registration(rt, host::HostBindings::Lists()).RunAll();
-        });
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("register_surface/baseline", [](benchmark::State& s) {
-        RunOnFreshState(s, [](script::LuaRuntime& rt, const Surface& surface) { BuildRaw(rt.State(), surface); });
-    })->Unit(benchmark::kMillisecond);
-
-    benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-
-    long heap = HeapGrowthPerFrame();
-    long push = PushHeldObjectBytes();
-    std::printf("ratio method_call %.3f limit 1.25\n", collector.Ratio("method_call"));
-    std::printf("ratio property_get_set %.3f limit 1.5\n", collector.Ratio("property_get_set"));
-    std::printf("ratio inherited_member %.3f limit 1.3\n", collector.Ratio("inherited_member"));
-    std::printf("ratio luabehaviour_update_10000 %.3f limit 1.3\n", collector.Ratio("luabehaviour_update_10000"));
-    std::printf("ratio register_surface %.3f limit 1.5\n", collector.Ratio("register_surface"));
-    std::printf("bytes lua_heap_growth_per_frame %ld limit 0\n", heap);
-    std::printf("bytes push_held_object %ld limit 0\n", push);
-    return 0;
+    Ratio("register_surface", 1.5,
+          [](benchmark::State& s) {
+              RunOnFreshState(s, [](script::LuaRuntime& rt, const Surface& surface) { BuildRaw(rt.State(), surface); });
+          },
+          [](benchmark::State& s) {
+              RunOnFreshState(s, [](script::LuaRuntime& rt, const Surface&) {
+                  script::Registration(rt, host::HostBindings::Lists()).RunAll();
+              });
+          },
+          {.unit = benchmark::kMillisecond});
+    gh::bench::Figure("bytes", "lua_heap_growth_per_frame", 0, HeapGrowthPerFrame);
+    gh::bench::Figure("bytes", "push_held_object", 0, PushHeldObjectBytes);
+    return gh::bench::Main(argc, argv);
 }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/TimeZone.h"
+#include "bench/support/Goals.h"
 
 using namespace engine;
 
@@ -70,7 +70,6 @@ void BM_BundleLoad1000(benchmark::State& state) {
         bundle->Unload(true);
     }
 }
-BENCHMARK(BM_BundleLoad1000)->Unit(benchmark::kMillisecond);
 
 void BM_DirectoryRead1000(benchmark::State& state) {
     for (auto _ : state) {
@@ -87,19 +86,6 @@ void BM_DirectoryRead1000(benchmark::State& state) {
         benchmark::DoNotOptimize(assets.data());
     }
 }
-BENCHMARK(BM_DirectoryRead1000)->Unit(benchmark::kMillisecond);
-
-// Console output as usual, plus the real time per iteration of every run by name.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTime;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -108,16 +94,6 @@ int main(int argc, char** argv) {
     Log::SetMainThread();
     Fixture fixture;
     gFixture = &fixture;
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double bundle = reporter.realTime["BM_BundleLoad1000"];
-    const double files = reporter.realTime["BM_DirectoryRead1000"];
-    if (bundle <= 0 || files <= 0) {
-        std::fprintf(stderr, "bundle benchmark: a run is missing\n");
-        return 1;
-    }
-    std::printf("ratio bundle_load_1000 %.3f limit 1.5\n", bundle / files);
-    return 0;
+    gh::bench::Ratio("bundle_load_1000", 1.5, BM_DirectoryRead1000, BM_BundleLoad1000, {.unit = benchmark::kMillisecond});
+    return gh::bench::Main(argc, argv);
 }

@@ -4,20 +4,13 @@
 //                                          virtual calls
 //   bytes empty_gameobject V limit 256     heap bytes of an empty GameObject with its Transform
 //                                          and component list, plus its object-table slots
-// To add a goal: register its benchmarks, then a Goal in Goals() that computes its value from
-// the recorded results.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "bench/support/Goals.h"
 
 // Heap accounting: every allocation of the program counts its usable size.
 namespace {
@@ -58,40 +52,6 @@ namespace {
 
 using namespace engine;
 
-struct Results {
-    std::map<std::string, double> realTime;  // per iteration, by benchmark name; the best repetition
-    std::map<std::string, double> counters;  // "benchmark/counter"
-};
-
-struct Goal {
-    const char* kind;  // "ratio" or "bytes"
-    const char* name;
-    double limit;
-    std::function<double(const Results&)> value;  // negative when it could not be measured
-};
-
-double Ratio(const Results& r, const char* numerator, const char* denominator) {
-    auto n = r.realTime.find(numerator);
-    auto d = r.realTime.find(denominator);
-    if (n == r.realTime.end() || d == r.realTime.end() || d->second <= 0) return -1;
-    return n->second / d->second;
-}
-
-double Counter(const Results& r, const char* key) {
-    auto it = r.counters.find(key);
-    return it == r.counters.end() ? -1 : it->second;
-}
-
-std::vector<Goal>& Goals() {
-    static std::vector<Goal> goals = {
-        {"ratio", "frame_update_10000", 1.5,
-         [](const Results& r) { return Ratio(r, "BM_FrameUpdate10000", "BM_VirtualLoop10000"); }},
-        {"bytes", "empty_gameobject", 256,
-         [](const Results& r) { return Counter(r, "BM_EmptyGameObject/bytes_per_object"); }},
-    };
-    return goals;
-}
-
 constexpr int kObjects = 10000;
 
 // (a) frame cost against a plain virtual-call loop.
@@ -112,7 +72,6 @@ void BM_FrameUpdate10000(benchmark::State& state) {
     benchmark::DoNotOptimize(counters.front()->count);
     if (counters.back()->count < static_cast<int>(state.iterations())) state.SkipWithError("updates were missed");
 }
-BENCHMARK(BM_FrameUpdate10000)->Repetitions(5);
 
 }  // namespace
 
@@ -154,70 +113,36 @@ void BM_VirtualLoop10000(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(static_cast<baseline::Counted*>(items.front())->count);
 }
-BENCHMARK(BM_VirtualLoop10000)->Repetitions(5);
 
 // (d) heap bytes per empty GameObject, in steady state: a first round grows the object table
 // and the scene's root list to size, is destroyed and freed; the second round is measured.
 // The object table's cost is added per object: a slot pointer, a generation and a free-list
 // entry (16 bytes) for the GameObject and for its Transform.
-void BM_EmptyGameObject(benchmark::State& state) {
+double EmptyGameObjectBytes() {
     constexpr int kCount = 100000;
     constexpr double kSlotBytes = 2 * 16;
     double perObject = 0;
-    for (auto _ : state) {
-        Engine engine;
-        std::vector<GameObject*> objects;
-        objects.reserve(kCount);
-        for (int round = 0; round < 2; ++round) {
-            objects.clear();
-            // Transforms live in the component pool, whose slabs outlive round one: count its slots.
-            const long long before = gHeapBytes.load() + static_cast<long long>(ComponentPool::BytesInUse());
-            for (int i = 0; i < kCount; ++i) objects.push_back(GameObject::Create("GameObject"));
-            const long long after = gHeapBytes.load() + static_cast<long long>(ComponentPool::BytesInUse());
-            perObject = static_cast<double>(after - before) / kCount + kSlotBytes;
-            for (auto it = objects.rbegin(); it != objects.rend(); ++it) Destroy(*it);
-            engine.Frame();
-        }
+    Engine engine;
+    std::vector<GameObject*> objects;
+    objects.reserve(kCount);
+    for (int round = 0; round < 2; ++round) {
+        objects.clear();
+        // Transforms live in the component pool, whose slabs outlive round one: count its slots.
+        const long long before = gHeapBytes.load() + static_cast<long long>(ComponentPool::BytesInUse());
+        for (int i = 0; i < kCount; ++i) objects.push_back(GameObject::Create("GameObject"));
+        const long long after = gHeapBytes.load() + static_cast<long long>(ComponentPool::BytesInUse());
+        perObject = static_cast<double>(after - before) / kCount + kSlotBytes;
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) Destroy(*it);
+        engine.Frame();
     }
-    state.counters["bytes_per_object"] = perObject;
+    return perObject;
 }
-BENCHMARK(BM_EmptyGameObject)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Console output as usual, plus what the goals need.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    Results results;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name;  // without "/iterations:1" and such
-            // The fastest repetition: the least disturbed by other load on the machine.
-            auto [it, fresh] = results.realTime.emplace(name, r.GetAdjustedRealTime());
-            if (!fresh) it->second = std::min(it->second, r.GetAdjustedRealTime());
-            for (const auto& [key, c] : r.counters) results.counters[name + "/" + key] = c.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetStderrMinimum(engine::LogType::Warning);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    int missing = 0;
-    for (const Goal& g : Goals()) {
-        const double v = g.value(reporter.results);
-        if (v < 0) {
-            std::fprintf(stderr, "engine benchmark: no result for %s\n", g.name);
-            ++missing;
-            continue;
-        }
-        std::printf("%s %s %.3f limit %g\n", g.kind, g.name, v, g.limit);
-    }
-    return missing ? 1 : 0;
+    gh::bench::Ratio("frame_update_10000", 1.5, BM_VirtualLoop10000, BM_FrameUpdate10000);
+    gh::bench::Figure("bytes", "empty_gameobject", 256, EmptyGameObjectBytes);
+    return gh::bench::Main(argc, argv);
 }

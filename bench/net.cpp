@@ -1,13 +1,14 @@
 // Game server connection figures, on a real-clock engine against loopback servers run here:
-//   stream_rate      bytes per second one connection delivers from a server that writes without
+//   count stream_rate V limit 184320 (at least)
+//                    bytes per second one connection delivers from a server that writes without
 //                    pause; the receive thread reads at most 2048 bytes per 10 ms, which allows
 //                    204800 B/s; the goal is at least 0.9 of that.
-//   write_to_onrecv  median time from a server write to its "onrecv"; the goal is at most one
+//   ms write_to_onrecv V limit L
+//                    median time from a server write to its "onrecv"; the goal is at most one
 //                    frame plus the 10 ms read pause.
-//   many_connections 100 connections exchanging numbered messages with an echo server for 10 s;
+//   count lost_messages V limit 0, count reordered_messages V limit 0
+//                    100 connections exchanging numbered messages with an echo server for 10 s;
 //                    the goal is nothing lost and nothing out of order.
-// Each figure is printed with its ratio to the goal as "ratio NAME V limit L".
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -31,6 +32,8 @@
 #include "net/ClientSocketBehaviour.h"
 #include "bind/Bindings.h"
 #include "script/lua/LuaRuntime.h"
+#include "bench/support/Goals.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -46,34 +49,21 @@ int NowLua(lua_State* L) {
 // A loopback listener; Serve runs `handle` for each accepted client on its own thread.
 class Server {
 public:
-    Server() {
-        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        ::setsockopt(_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(_fd, 256);
-        socklen_t len = sizeof a;
-        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        _port = ntohs(a.sin_port);
-    }
+    Server() : _listener("127.0.0.1", 256) {}
     ~Server() {
         _stop = true;
-        ::shutdown(_fd, SHUT_RDWR);
+        _listener.Shutdown();
         if (_accept.joinable()) _accept.join();
         for (auto& t : _clients) t.join();
-        ::close(_fd);
     }
-    int Port() const { return _port; }
+    int Port() const { return _listener.Port(); }
     bool Stopping() const { return _stop; }
 
     template <class F>
     void Serve(F handle) {
         _accept = std::thread([this, handle] {
             while (!_stop) {
-                int c = ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
+                int c = ::accept4(_listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
                 if (c < 0) return;
                 int one = 1;
                 ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -88,23 +78,14 @@ public:
     void Stop() { _stop = true; }
 
 private:
-    int _fd = -1;
-    int _port = 0;
+    gh::test::TcpListener _listener;
     std::atomic<bool> _stop{false};
     std::mutex _mutex;
     std::thread _accept;
     std::vector<std::thread> _clients;
 };
 
-bool SendAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t k = ::send(fd, data, n, MSG_NOSIGNAL);
-        if (k <= 0) return false;
-        data += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
+using gh::test::SendAll;
 
 // Waits (up to 1 s) until fd is readable or writable; false when the server stops meanwhile.
 bool WaitFd(int fd, short events, const Server& s) {
@@ -147,7 +128,7 @@ struct Bench {
     }
 };
 
-void StreamRate() {
+double StreamRate() {
     Bench b;
     Server server;
     server.Serve([](int fd, Server& s) {
@@ -158,7 +139,7 @@ void StreamRate() {
     b.Lua("s = {n = 0}; function s:onrecv(bytes) self.n = self.n + #bytes end; function s:onclose() end");
     if (!b.Connect("s", server.Port())) {
         std::printf("stream_rate: no connection\n");
-        return;
+        return -1;
     }
     b.engine->RunFor(0.5);  // let the stream settle
     double n0 = b.Number("s.n"), t0 = Now();
@@ -166,13 +147,13 @@ void StreamRate() {
     double rate = (b.Number("s.n") - n0) / (Now() - t0);
     const double allowed = 2048 / 0.010;
     std::printf("stream_rate %.0f B/s (one 2048-byte read per 10 ms allows %.0f B/s)\n", rate, allowed);
-    std::printf("ratio stream_rate %.3f limit 0.9 (at least)\n", rate / allowed);
     b.Lua("s.cs:Close()");
     server.Stop();
     b.engine->RunFrames(2);
+    return std::round(rate);
 }
 
-void WriteToOnrecv() {
+double WriteToOnrecv() {
     Bench b;
     Server server;
     std::mutex m;
@@ -193,7 +174,7 @@ void WriteToOnrecv() {
           "function l:onclose() end");
     if (!b.Connect("l", server.Port())) {
         std::printf("write_to_onrecv: no connection\n");
-        return;
+        return -1;
     }
     b.engine->RunUntil([&] { return b.Number("#l.at") >= 200; }, 20);
     std::vector<double> lat;
@@ -208,13 +189,23 @@ void WriteToOnrecv() {
     const double limit = b.engine->Options().frameTime + 0.010;
     std::printf("write_to_onrecv median %.2f ms over %zu writes (one frame plus 10 ms: %.2f ms)\n", median * 1000,
                 lat.size(), limit * 1000);
-    std::printf("ratio write_to_onrecv %.3f limit 1.0 (at most)\n", median / limit);
     b.Lua("l.cs:Close()");
     server.Stop();
     b.engine->RunFrames(2);
+    return lat.empty() ? -1 : median * 1000;
 }
 
-void ManyConnections() {
+// One frame plus the receive thread's 10 ms read pause, in milliseconds.
+double OnrecvLimitMs() {
+    engine::EngineOptions o;
+    return (o.frameTime + 0.010) * 1000;
+}
+
+struct Exchange {
+    double lost = -1, reordered = -1;
+};
+
+Exchange ManyConnections() {
     constexpr int kConnections = 100;
     constexpr double kSeconds = 10.0;
     Bench b;
@@ -266,7 +257,7 @@ end
         b.Lua("c" + std::to_string(i) + " = NewConn(" + std::to_string(i) + ")");
         if (!b.Connect("c" + std::to_string(i), server.Port())) {
             std::printf("many_connections: connection %d failed\n", i);
-            return;
+            return {};
         }
     }
     double end = Now() + kSeconds;
@@ -282,18 +273,24 @@ end
     std::printf("many_connections %d for %.0f s: %.0f messages sent, %.0f echoed back, %.0f out of order, %.0f "
                 "closed early\n",
                 kConnections, kSeconds, sent, got, bad, closed);
-    std::printf("ratio lost_messages %.0f limit 0\n", sent - got);
-    std::printf("ratio reordered_messages %.0f limit 0\n", bad);
     b.Lua("for _, c in ipairs(conns) do c.cs:Close() end");
     server.Stop();
     b.engine->RunFrames(2);
+    return {sent - got, bad};
+}
+
+const Exchange& TheExchange() {
+    static const Exchange e = ManyConnections();
+    return e;
 }
 
 }  // namespace
 
-int main() {
-    StreamRate();
-    WriteToOnrecv();
-    ManyConnections();
-    return 0;
+int main(int argc, char** argv) {
+    using gh::bench::Figure;
+    Figure("count", "stream_rate", 0.9 * 2048 / 0.010, StreamRate, gh::bench::Bound::AtLeast);
+    Figure("ms", "write_to_onrecv", OnrecvLimitMs(), WriteToOnrecv);
+    Figure("count", "lost_messages", 0, [] { return TheExchange().lost; });
+    Figure("count", "reordered_messages", 0, [] { return TheExchange().reordered; });
+    return gh::bench::Main(argc, argv);
 }

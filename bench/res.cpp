@@ -6,14 +6,15 @@
 //   ratio loadprefab_hit V limit 1.5              a template-cache hit of LoadPrefab against a
 //                                                 plain hash-map lookup of the same name
 //   ratio preinit_init_200 V limit 1.3            PreInit + Init on a package of 200 bundles
-//                                                 (2,000 assets) against opening and closing
-//                                                 the same 200 bundle files with the engine API
+//                                                 (2,000 assets), as at every start (the
+//                                                 manifest read again), against reading the
+//                                                 manifest and opening and closing the same
+//                                                 200 bundle files with the engine API
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,7 @@
 #include "res/PoolGameObject.h"
 #include "res/PoolMgr.h"
 #include "res/ResMgr.h"
+#include "bench/support/Goals.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ void WriteOrDie(const BundleWriter& w, const std::string& path) {
 struct Package {
     std::string root;
     std::vector<std::string> files;  // bundle file paths, for the baseline
+    std::string manifest;            // the manifest bundle's path
 
     void Write(const std::vector<std::pair<BundleWriter, std::vector<std::string>>>& bundles) {
         const std::string dir = root + "/pkg/AssetBundle";
@@ -71,7 +74,8 @@ struct Package {
             files.push_back(dir + "/" + writer.BundleName());
             WriteOrDie(writer, files.back());
         }
-        WriteOrDie(BundleWriter::ForManifest(manifest), dir + "/AssetBundle");
+        this->manifest = dir + "/AssetBundle";
+        WriteOrDie(BundleWriter::ForManifest(manifest), this->manifest);
     }
     void Use() const {
         ResMgr::DestroyInstance();
@@ -145,7 +149,6 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
         if (++n % 64 == 0) Engine::Current()->Frame();
     }
 }
-BENCHMARK(BM_PoolSpawnDespawn);
 
 void BM_InstantiateDestroy(benchmark::State& state) {
     StartSmall();
@@ -162,7 +165,6 @@ void BM_InstantiateDestroy(benchmark::State& state) {
     }
     Engine::Current()->Frame();
 }
-BENCHMARK(BM_InstantiateDestroy);
 
 // --- LoadPrefab cache hit against a plain map of the same templates.
 void BM_LoadPrefabHit(benchmark::State& state) {
@@ -174,7 +176,6 @@ void BM_LoadPrefabHit(benchmark::State& state) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(ResMgr::Inst().LoadPrefab(path, name));
 }
-BENCHMARK(BM_LoadPrefabHit);
 
 void BM_HashMapLookup(benchmark::State& state) {
     StartSmall();
@@ -188,7 +189,6 @@ void BM_HashMapLookup(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_HashMapLookup);
 
 // --- PreInit + Init on 200 bundles of 10 assets each against opening the same files.
 struct BigPackage : Package {
@@ -240,12 +240,19 @@ void BM_PreInitInit200(benchmark::State& state) {
     }
     ResMgr::DestroyInstance();
 }
-BENCHMARK(BM_PreInitInit200)->Unit(benchmark::kMillisecond);
 
 void BM_Open200(benchmark::State& state) {
     gBig->Use();
     ResMgr::DestroyInstance();
     for (auto _ : state) {
+        auto manifestBundle = AssetBundle::LoadFromFile(gBig->manifest);
+        auto manifest = manifestBundle ? manifestBundle->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kAssetName) : nullptr;
+        if (!manifest) {
+            state.SkipWithError("no manifest");
+            return;
+        }
+        manifestBundle->Unload(false);
+        benchmark::DoNotOptimize(manifest->GetAllAssetBundles().size());
         std::vector<std::shared_ptr<AssetBundle>> open;
         open.reserve(gBig->files.size());
         for (const auto& f : gBig->files) open.push_back(AssetBundle::LoadFromFile(f));
@@ -258,17 +265,6 @@ void BM_Open200(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Open200)->Unit(benchmark::kMillisecond);
-
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTime;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -283,23 +279,11 @@ int main(int argc, char** argv) {
         BigPackage big;
         gSmall = &small;
         gBig = &big;
-        benchmark::Initialize(&argc, argv);
-        RecordingReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
+        gh::bench::Ratio("pool_spawn_vs_instantiate", 0.1, BM_InstantiateDestroy, BM_PoolSpawnDespawn);
+        gh::bench::Ratio("loadprefab_hit", 1.5, BM_HashMapLookup, BM_LoadPrefabHit, {.unit = benchmark::kNanosecond});
+        gh::bench::Ratio("preinit_init_200", 1.3, BM_Open200, BM_PreInitInit200, {.unit = benchmark::kMillisecond});
+        status = gh::bench::Main(argc, argv);
         ResMgr::DestroyInstance();
-        auto ratio = [&](const char* label, const char* a, const char* b, double limit) {
-            const double x = reporter.realTime[a], y = reporter.realTime[b];
-            if (x <= 0 || y <= 0) {
-                std::fprintf(stderr, "res benchmark: %s or %s is missing\n", a, b);
-                status = 1;
-                return;
-            }
-            std::printf("ratio %s %.3f limit %g\n", label, x / y, limit);
-        };
-        ratio("pool_spawn_vs_instantiate", "BM_PoolSpawnDespawn", "BM_InstantiateDestroy", 0.1);
-        ratio("loadprefab_hit", "BM_LoadPrefabHit", "BM_HashMapLookup", 1.5);
-        ratio("preinit_init_200", "BM_PreInitInit200", "BM_Open200", 1.3);
     }
     Paths::Reset();
     return status;

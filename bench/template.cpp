@@ -1,14 +1,14 @@
 // Benchmark: copying a 50-object template with Instantiate against building the same
-// hierarchy through the engine API in code, in the same run. Prints at the end
-// "ratio instantiate_50 V limit 1.5" (Instantiate time / in-code time).
+// hierarchy through the engine API in code the cheapest direct way (each object created
+// straight under its parent with room for its component, names made once beforehand).
+// Prints "ratio instantiate_50 V limit 1.5" (Instantiate time / in-code time).
 //
 // Shape: a root with 7 children of 6 children each (50 objects), every object with one
 // component holding a bool, a float, a string and a reference to its parent object.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +20,7 @@
 #include "engine/template/Instantiate.h"
 #include "engine/template/Template.h"
 #include "engine/template/TypeRegistry.h"
+#include "bench/support/Goals.h"
 
 namespace {
 
@@ -73,17 +74,24 @@ BenchWidget* AddWidget(GameObject* go, GameObject* owner) {
     return w;
 }
 
-GameObject* BuildInCode() {
+// The names, made once: a template holds its names too.
+struct Names {
+    std::vector<std::string> children, grandChildren;
+    Names() {
+        for (int i = 0; i < kChildren; ++i) children.push_back("C" + std::to_string(i));
+        for (int k = 0; k < kGrandChildren; ++k) grandChildren.push_back("G" + std::to_string(k));
+    }
+};
+
+GameObject* BuildInCode(const Names& names) {
     GameObject* root = GameObject::Create("Root");
     AddWidget(root, root);
     for (int i = 0; i < kChildren; ++i) {
-        GameObject* c = GameObject::Create("C" + std::to_string(i));
-        c->GetTransform()->SetParent(root->GetTransform(), false);
+        GameObject* c = GameObject::CreateChild(names.children[static_cast<std::size_t>(i)], root->GetTransform(), false, 2);
         c->GetTransform()->SetLocalPosition({static_cast<float>(i), 0, 0});
         AddWidget(c, root);
         for (int k = 0; k < kGrandChildren; ++k) {
-            GameObject* g = GameObject::Create("G" + std::to_string(k));
-            g->GetTransform()->SetParent(c->GetTransform(), false);
+            GameObject* g = GameObject::CreateChild(names.grandChildren[static_cast<std::size_t>(k)], c->GetTransform(), false, 2);
             g->GetTransform()->SetLocalPosition({0, static_cast<float>(k), 0});
             AddWidget(g, c);
         }
@@ -107,6 +115,7 @@ struct World {
     }
     Engine engine;
     std::shared_ptr<Template> tpl;
+    Names names;
 };
 
 // Destroys and frees the copies outside the timed part, in batches.
@@ -130,41 +139,16 @@ void Run(benchmark::State& state, Make make) {
 }
 
 void BM_BuildInCode(benchmark::State& state) {
-    Run(state, [](World&) { return BuildInCode(); });
+    Run(state, [](World& w) { return BuildInCode(w.names); });
 }
 void BM_Instantiate50(benchmark::State& state) {
     Run(state, [](World& w) { return Instantiate(*w.tpl); });
 }
-// Medians of several repetitions: the ratio should not hinge on one noisy run.
-BENCHMARK(BM_BuildInCode)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Instantiate50)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTime;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                realTime[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetStderrMinimum(engine::LogType::Warning);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    double code = reporter.realTime["BM_BuildInCode"];
-    double inst = reporter.realTime["BM_Instantiate50"];
-    if (code <= 0 || inst <= 0) {
-        std::fprintf(stderr, "bench_template: a benchmark did not run\n");
-        return 1;
-    }
-    std::printf("ratio instantiate_50 %.3f limit 1.5\n", inst / code);
-    return 0;
+    gh::bench::Ratio("instantiate_50", 1.5, BM_BuildInCode, BM_Instantiate50);
+    return gh::bench::Main(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The hot update against a local nginx: 8 bundles of 32 MiB each. Three figures, each with
-// its baseline or limit measured in the same run:
+// its baseline or limit measured in the same run (the ratio in wall time, from interleaved
+// pairs of one update and one shell run each):
 //   ratio update_8x32MiB V limit 1.25       the whole update (download, verify, install)
 //                                           against a shell that does what the host does, file
 //                                           after file: `curl URL | tee FILE | md5sum` (the
@@ -10,15 +11,10 @@
 //                                           size before it: it must not grow with file size
 //   ratio update_8x32MiB_signed V limit 1.25  the same update signed and verified (SHA-256)
 //                                           against the shell with sha256sum (SignWorld below)
-// nginx runs in the foreground on a free 127.0.0.1 port with a configuration written here,
-// and is stopped at the end.
+// nginx runs in the foreground on a free 127.0.0.1 port (the test support's launcher), and is
+// stopped at the end.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,9 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +51,8 @@
 #include "update/UpdateSigning.h"
 #include "update/UpdateUi.h"
 #include "update/UpdateVerifier.h"
+#include "bench/support/Goals.h"
+#include "support/NginxServer.h"
 
 using engine::Files;
 
@@ -64,30 +60,6 @@ namespace {
 
 constexpr int kFiles = 8;
 constexpr std::size_t kFileSize = 32u << 20;
-
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
-bool Accepts(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    ::close(fd);
-    return ok;
-}
 
 long long ProcStatusKb(const char* key) {
     std::ifstream in("/proc/self/status");
@@ -97,90 +69,21 @@ long long ProcStatusKb(const char* key) {
     return -1;
 }
 
-struct Nginx {
-    pid_t pid = -1;
-    int port = 0;
-    std::string accessLog;
-
-    bool Start(const std::string& prefix, const std::string& root) {
-        accessLog = prefix + "/access.log";
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            port = FreePort();
-            std::string conf = fmt::format(R"(daemon off;
-master_process off;
-pid {0}/nginx.pid;
-error_log {0}/error.log warn;
-events {{ worker_connections 64; }}
-http {{
-  log_format bytes '$uri $body_bytes_sent';
-  access_log {0}/access.log bytes;
-  client_body_temp_path {0}/tmp;
-  proxy_temp_path {0}/tmp;
-  fastcgi_temp_path {0}/tmp;
-  uwsgi_temp_path {0}/tmp;
-  scgi_temp_path {0}/tmp;
-  sendfile on;
-  default_type application/octet-stream;
-  server {{ listen 127.0.0.1:{1}; root {2}; }}
-}}
-)",
-                                           prefix, port, root);
-            Files::WriteAllTextAtomic(prefix + "/nginx.conf", conf);
-            pid = ::fork();
-            if (pid == 0) {
-                ::execl("/usr/sbin/nginx", "nginx", "-p", prefix.c_str(), "-c", (prefix + "/nginx.conf").c_str(),
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (::waitpid(pid, nullptr, WNOHANG) == pid) {
-                    pid = -1;
-                    break;
-                }
-                if (Accepts(port)) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-                pid = -1;
-            }
-        }
-        return false;
-    }
-    ~Nginx() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    // Body bytes nginx sent for URIs containing `part`, from byte `from` of the access log on.
-    long long BytesSent(const std::string& part, std::size_t from = 0) const {
-        std::string text = Files::ReadAllText(accessLog).value_or("");
-        std::istringstream in(text.substr(std::min(from, text.size())));
-        std::string uri;
-        long long bytes = 0, total = 0;
-        while (in >> uri >> bytes)
-            if (uri.find(part) != std::string::npos) total += bytes;
-        return total;
-    }
-    std::size_t LogSize() const { return static_cast<std::size_t>(std::max(0LL, Files::FileLength(accessLog))); }
-};
-
 struct World {
-    std::string dir;
-    Nginx nginx;
+    gh::test::TempDir tmp{"gamehost-bench-update"};
+    std::string dir = tmp.path();
+    gh::test::NginxServer nginx{dir + "/srv"};
     std::vector<std::string> names;
     std::vector<std::string> urls;
 
     bool Setup() {
-        char tmpl[] = "/tmp/gamehost-bench-update-XXXXXX";
-        if (!mkdtemp(tmpl)) return false;
-        dir = tmpl;
-        Files::CreateDirectories(dir + "/nginx/tmp");
-        if (!nginx.Start(dir + "/nginx", dir + "/srv")) return false;
-        const std::string base = fmt::format("http://127.0.0.1:{}/app", nginx.port);
+        Files::CreateDirectories(dir + "/srv");
+        std::string error;
+        if (!nginx.Start(error)) {
+            std::fprintf(stderr, "update benchmark: %s\n", error.c_str());
+            return false;
+        }
+        const std::string base = nginx.Url("/app");
         host::FileVerInfo::Map list;
         std::vector<std::uint8_t> data(kFileSize);
         for (int f = 0; f < kFiles; ++f) {
@@ -216,10 +119,6 @@ struct World {
         engine::Paths::SetWritableDir(dir + "/writable");
         return true;
     }
-    ~World() {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
     void ResetWritable() {
         Files::DeleteDirectory(dir + "/writable");
         Files::CreateDirectories(dir + "/writable");
@@ -279,14 +178,14 @@ void BM_HotUpdate8x32MiB(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_HotUpdate8x32MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_CurlTeeMd5sum(benchmark::State& state) {
+// The shell baseline: every bundle through `curl | tee FILE | SUM`, file after file.
+void CurlTee(benchmark::State& state, const char* sum) {
     const std::string out = gWorld->dir + "/curl";
     std::string script = "set -o pipefail";
     for (int f = 0; f < kFiles; ++f)
-        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | md5sum >/dev/null", gWorld->urls[f], out,
-                              gWorld->names[f]);
+        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | {} >/dev/null", gWorld->urls[f], out,
+                              gWorld->names[f], sum);
     const std::string cmd = "bash -c \"" + script + "\"";
     for (auto _ : state) {
         state.PauseTiming();
@@ -294,12 +193,13 @@ void BM_CurlTeeMd5sum(benchmark::State& state) {
         Files::CreateDirectories(out);
         state.ResumeTiming();
         if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("curl, tee or md5sum failed");
+            state.SkipWithError(fmt::format("curl, tee or {} failed", sum).c_str());
             return;
         }
     }
 }
-BENCHMARK(BM_CurlTeeMd5sum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CurlTeeMd5sum(benchmark::State& state) { CurlTee(state, "md5sum"); }
 
 // With verification on: the release signed as gamepack publish --sign-key signs it, the
 // device holding the public key, so every bundle is checked against its signed SHA-256 as it
@@ -343,41 +243,12 @@ void BM_HotUpdate8x32MiBSigned(benchmark::State& state) {
     }
     engine::Settings::Override(host::UpdateVerifier::PublicKeySetting, "");
 }
-BENCHMARK(BM_HotUpdate8x32MiBSigned)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_CurlTeeSha256sum(benchmark::State& state) {
-    const std::string out = gWorld->dir + "/curl";
-    std::string script = "set -o pipefail";
-    for (int f = 0; f < kFiles; ++f)
-        script += fmt::format(" && curl -sS --fail '{}' | tee '{}/{}' | sha256sum >/dev/null", gWorld->urls[f], out,
-                              gWorld->names[f]);
-    const std::string cmd = "bash -c \"" + script + "\"";
-    for (auto _ : state) {
-        state.PauseTiming();
-        Files::DeleteDirectory(out);
-        Files::CreateDirectories(out);
-        state.ResumeTiming();
-        if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("curl, tee or sha256sum failed");
-            return;
-        }
-    }
-}
-BENCHMARK(BM_CurlTeeSha256sum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTime;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) realTime[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+void BM_CurlTeeSha256sum(benchmark::State& state) { CurlTee(state, "sha256sum"); }
 
 // Stops an update once the first bundle is about half downloaded, then starts again and
 // counts what nginx sends for that bundle beyond the part that was missing.
-long long RefetchAfterHalf() {
+double RefetchAfterHalf() {
     gWorld->ResetWritable();
     const std::string partial = gWorld->dir + "/writable/temp/" + gWorld->names[0];
     RunUpdate([&] { return Files::FileLength(partial) >= static_cast<long long>(kFileSize / 2); });
@@ -389,13 +260,13 @@ long long RefetchAfterHalf() {
         still = now == length ? still + 1 : 0;
         length = now;
     }
-    const std::size_t from = gWorld->nginx.LogSize();
+    const std::size_t from = gWorld->nginx.AccessLogSize();
     if (!RunUpdate()) return -1;
     const long long fetched = gWorld->nginx.BytesSent(gWorld->names[0], from);
-    return fetched - (static_cast<long long>(kFileSize) - length);
+    return static_cast<double>(fetched - (static_cast<long long>(kFileSize) - length));
 }
 
-long long PeakRssGrowth() {
+double PeakRssGrowth() {
     gWorld->ResetWritable();
     {
         std::ofstream clear("/proc/self/clear_refs");
@@ -403,17 +274,7 @@ long long PeakRssGrowth() {
     }
     const long long before = ProcStatusKb("VmRSS:");
     if (!RunUpdate()) return -1;
-    return (ProcStatusKb("VmHWM:") - before) * 1024;
-}
-
-bool PrintSignedFigure(const std::map<std::string, double>& realTime) {
-    const auto update = realTime.find("BM_HotUpdate8x32MiBSigned"), shell = realTime.find("BM_CurlTeeSha256sum");
-    if (update == realTime.end() || shell == realTime.end() || shell->second <= 0) {
-        std::fprintf(stderr, "update benchmark: a signed run is missing\n");
-        return false;
-    }
-    std::printf("ratio update_8x32MiB_signed %.3f limit 1.25\n", update->second / shell->second);
-    return true;
+    return static_cast<double>((ProcStatusKb("VmHWM:") - before) * 1024);
 }
 
 }  // namespace
@@ -428,20 +289,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     gWorld = &world;
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double update = reporter.realTime["BM_HotUpdate8x32MiB"];
-    const double curl = reporter.realTime["BM_CurlTeeMd5sum"];
-    if (update <= 0 || curl <= 0) {
-        std::fprintf(stderr, "update benchmark: a run is missing\n");
-        return 1;
-    }
-    const long long refetch = RefetchAfterHalf();
-    const long long growth = PeakRssGrowth();
-    std::printf("ratio update_8x32MiB %.3f limit 1.25\n", update / curl);
-    std::printf("bytes refetch_after_half %lld limit 65536\n", refetch);
-    std::printf("bytes peak_rss_growth %lld limit %lld\n", growth, 16LL << 20);
-    return PrintSignedFigure(reporter.realTime) ? 0 : 1;
+    gh::bench::Ratio("update_8x32MiB", 1.25, BM_CurlTeeMd5sum, BM_HotUpdate8x32MiB,
+                     {.pairs = 5, .iterations = 1, .unit = benchmark::kMillisecond, .wallTime = true});
+    gh::bench::Ratio("update_8x32MiB_signed", 1.25, BM_CurlTeeSha256sum, BM_HotUpdate8x32MiBSigned,
+                     {.pairs = 5, .iterations = 1, .unit = benchmark::kMillisecond, .wallTime = true});
+    gh::bench::Figure("bytes", "refetch_after_half", 65536, RefetchAfterHalf);
+    gh::bench::Figure("bytes", "peak_rss_growth", 16 << 20, PeakRssGrowth);
+    return gh::bench::Main(argc, argv);
 }

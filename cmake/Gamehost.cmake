@@ -56,6 +56,52 @@ function(_gh_allowed name deps out)
   set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers: the standard and third-party headers that most sources include, parsed
+# once per target instead of once per source (with -O1 -g and the sanitizers a test build spends
+# a large part of its time reading them). gh_library and gh_tests call it; any other target
+# calls gh_precompile(<target>) itself, with TESTS when it includes GoogleTest.
+# GAMEHOST_PCH=OFF builds without them, which checks that every source includes what it uses.
+# Off by default in Release: GCC 12 at -O3 reports std::string copies in the precompiled
+# headers as -Wstringop-overflow (the false positive that -Wno-restrict answers elsewhere).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(gh_pch_default OFF)
+else()
+  set(gh_pch_default ON)
+endif()
+option(GAMEHOST_PCH "Precompile the common standard and third-party headers" ${gh_pch_default})
+set(GH_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <optional> <span> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>
+  <fmt/format.h> <nlohmann/json.hpp>)
+function(gh_precompile target)
+  if(NOT GAMEHOST_PCH)
+    return()
+  endif()
+  set(headers ${GH_PCH_HEADERS})
+  if("TESTS" IN_LIST ARGN)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+  list(TRANSFORM headers APPEND ">")
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# gh_unity(<target>): compiles the target's sources in batches of 8 per translation unit, so that
+# the templates its sources share (the binding layer's, above all) are instantiated once per batch
+# instead of once per source. Sources of such a target keep their file-local names distinct.
+# GAMEHOST_UNITY=OFF compiles them one by one.
+option(GAMEHOST_UNITY "Batch the sources of template-heavy targets" ON)
+function(gh_unity target)
+  if(GAMEHOST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC 12, seeing more of a std::variant's uses in one unit, reports its string member as
+    # maybe uninitialized where every path sets it (a known false positive).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
+  endif()
+endfunction()
+
 # gh_library(NAME DIR [DEPS...]): a static library of every .cpp under DIR (recursively), linking
 # DEPS. A folder without sources yet becomes an interface library, so later folders can be
 # filled in without touching the build.
@@ -82,6 +128,7 @@ function(gh_library name dir)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
+    gh_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -131,5 +178,6 @@ function(gh_tests name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gh_precompile(${name} TESTS)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

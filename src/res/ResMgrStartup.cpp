@@ -91,7 +91,8 @@ void ResMgr::Init() {
 
 bool ResMgr::_LoadManifest(const std::string& path) {
     // PreInit and Init both read the manifest; unless the file was replaced in between (a
-    // resource update), the second read would parse the same bytes again.
+    // resource update), the second read would parse the same bytes again. UnloadAndDestroyAll
+    // (the start of PreInit) forgets the read, so every start parses it once.
     const std::optional<engine::Files::Stamp> stamp = engine::Files::StampOf(path);
     if (assetBundleManifest && assetBundleManifest.get() == _manifestRead && stamp && path == _manifestPath &&
         stamp == _manifestStamp)
@@ -157,6 +158,7 @@ void ResMgr::UnloadAll() {
 
 void ResMgr::UnloadAndDestroyAll() {
     _ResetPoolsAndCaches(true);
+    _manifestRead = nullptr;  // the next start reads the manifest again, as a fresh one would
     imageAssetBundles.Clear();
     soundAssetBundles.Clear();
     assetBundles.UnloadEach(true);

@@ -6,7 +6,8 @@ namespace host {
 
 namespace {
 
-bool Invoke(script::LuaRuntime& rt, int fnRef, int selfRef, double arg) {
+// Inlined into both callers: the per-frame path is one call deep from the frame task.
+[[gnu::always_inline]] inline bool Invoke(script::LuaRuntime& rt, int fnRef, int selfRef, double arg) {
     lua_State* L = rt.State();
     lua_pushcfunction(L, &script::LuaRuntime::Traceback);
     lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef);

@@ -21,16 +21,22 @@ int ProtectedSet(lua_State* L) {
     return 0;
 }
 
+// Where FindField found a value: the table's own field, through __index tables only, or
+// through anything else (an __index function).
+enum class Found { Own, Inherited, Other };
+
 // Pushes table[name] (table at absolute index `table`). __index tables are walked with raw
 // reads, which cannot fail; anything else falls back to a protected lua_gettable.
-int FindField(LuaRuntime& rt, int table, std::string_view name) {
+int FindField(LuaRuntime& rt, int table, std::string_view name, Found* found = nullptr) {
     lua_State* L = rt.State();
     lua_pushlstring(L, name.data(), name.size());
     int key = lua_gettop(L);
     lua_pushvalue(L, table);
+    if (found) *found = Found::Other;
     for (int depth = 0; depth < 64; ++depth) {  // [key cur]
         lua_pushvalue(L, key);
         if (lua_rawget(L, -2) != LUA_TNIL) {  // [key cur value]
+            if (found) *found = depth == 0 ? Found::Own : Found::Inherited;
             lua_replace(L, key);
             lua_pop(L, 1);
             return lua_type(L, -1);
@@ -77,18 +83,28 @@ bool IsCallable(lua_State* L, int index) {
 ScriptResult Finish(LuaRuntime& rt, int top, int handler, int extra, std::span<const ScriptValue> args) {
     lua_State* L = rt.State();
     try {
-        for (const ScriptValue& a : args) rt.PushValue(a);
+        for (const ScriptValue& a : args) {
+            // Numbers first: the frame time an update takes is the usual argument.
+            if (a.GetType() == ScriptValue::Type::Number) lua_pushnumber(L, a.AsNumber());
+            else rt.PushValue(a);
+        }
     } catch (const std::exception& e) {
         lua_settop(L, top);
         engine::Log::Exception(e);
         return {ScriptResult::Status::Failed, {}};
     }
-    if (lua_pcall(L, static_cast<int>(args.size()) + extra, 1, handler) != LUA_OK) {
+    // All results: an event that returns nothing (most do) then needs no look at the stack.
+    const int base = handler;
+    if (lua_pcall(L, static_cast<int>(args.size()) + extra, LUA_MULTRET, handler) != LUA_OK) {
         rt.LogErrorAtTop();
         lua_settop(L, top);
         return {ScriptResult::Status::Failed, {}};
     }
-    ScriptResult r{ScriptResult::Status::Ok, rt.ToValue(-1)};
+    if (lua_gettop(L) == base) {
+        lua_settop(L, top);
+        return {ScriptResult::Status::Ok, {}};
+    }
+    ScriptResult r{ScriptResult::Status::Ok, rt.ToValue(base + 1)};
     lua_settop(L, top);
     return r;
 }
@@ -97,9 +113,74 @@ const std::string kEmpty;
 
 }  // namespace
 
-detail::RefHandle::~RefHandle() {
-    if (LuaRuntime* rt = LuaRuntime::FromId(runtimeId)) rt->Unref(ref);
+namespace detail {
+
+struct MethodName {
+    std::string name;
+    int metatableRef = -1;  // keeps the metatable whose address the fast path compares alive
+};
+
+RefHandle::RefHandle(std::uint32_t id, int r) : runtimeId(id), ref(r) {}
+
+RefHandle::~RefHandle() {
+    LuaRuntime* rt = LuaRuntime::FromId(runtimeId);
+    if (!rt) return;
+    rt->Unref(ref);
+    for (int r : {methodFn, methodNameRef, method ? method->metatableRef : -1})
+        if (r >= 0) rt->Unref(r);
 }
+
+}  // namespace detail
+
+namespace {
+
+// Whether the handle remembers where `name` leads.
+bool Remembers(const detail::RefHandle& h, std::string_view name) {
+    if (h.methodFn < 0) return false;
+    if (name.data() == h.methodCaller && name.size() == h.methodCallerSize) return true;
+    return name == h.method->name;
+}
+
+// With the table at `self` and the remembered function at `fn`: whether the table still leads
+// the name to that function (see ScriptRef.h). Leaves the stack as it found it (`top`).
+bool StillLeadsThere(lua_State* L, const detail::RefHandle& h, int self, int fn, int top) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, h.methodNameRef);
+    const int own = lua_rawget(L, self);
+    bool holds;
+    if (!h.methodMetatable) holds = own != LUA_TNIL && lua_rawequal(L, -1, fn);
+    else holds = own == LUA_TNIL && lua_getmetatable(L, self) && lua_topointer(L, -1) == h.methodMetatable;
+    lua_settop(L, top);
+    return holds;
+}
+
+// Remembers that `name` led the table at `self` to the function at `fn`.
+void Remember(LuaRuntime& rt, detail::RefHandle& h, int self, int fn, std::string_view name, Found found) {
+    lua_State* L = rt.State();
+    if (found == Found::Other || lua_type(L, fn) != LUA_TFUNCTION) return;
+    if (!h.method) h.method = std::make_unique<detail::MethodName>();
+    detail::MethodName& m = *h.method;
+    if (m.name != name || h.methodNameRef < 0) {
+        if (h.methodNameRef >= 0) rt.Unref(h.methodNameRef);
+        m.name.assign(name.data(), name.size());
+        lua_pushlstring(L, name.data(), name.size());
+        h.methodNameRef = rt.Ref(-1);
+        lua_pop(L, 1);
+    }
+    h.methodCaller = name.data();
+    h.methodCallerSize = name.size();
+    if (h.methodFn >= 0) rt.Unref(h.methodFn);
+    h.methodFn = rt.Ref(fn);
+    if (m.metatableRef >= 0) rt.Unref(m.metatableRef);
+    m.metatableRef = -1;
+    h.methodMetatable = nullptr;
+    if (found == Found::Inherited && lua_getmetatable(L, self)) {
+        h.methodMetatable = lua_topointer(L, -1);
+        m.metatableRef = rt.Ref(-1);
+        lua_pop(L, 1);
+    }
+}
+
+}  // namespace
 
 // ---- ScriptFunction ----
 
@@ -142,12 +223,26 @@ ScriptResult ScriptTable::CallValues(std::string_view name, bool methodStyle, st
     lua_State* L = rt->State();
     int top = lua_gettop(L);
     lua_pushcfunction(L, &LuaRuntime::Traceback);
+    detail::RefHandle& h = *_ref;
+    if (Remembers(h, name)) {
+        // [handler fn self]: the remembered function, if the table still leads there.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, h.methodFn);
+        rt->PushRef(h.ref);
+        if (StillLeadsThere(L, h, top + 3, top + 2, top + (methodStyle ? 3 : 2))) {
+            h.methodCaller = name.data();
+            h.methodCallerSize = name.size();
+            return Finish(*rt, top, top + 1, methodStyle ? 1 : 0, args);
+        }
+        lua_settop(L, top + 1);
+    }
     rt->PushRef(_ref->ref);
     int self = top + 2;
-    if (FindField(*rt, self, name) == LUA_TNIL) {
+    Found found;
+    if (FindField(*rt, self, name, &found) == LUA_TNIL) {
         lua_settop(L, top);
         return {ScriptResult::Status::Missing, {}};
     }
+    Remember(*rt, *_ref, self, top + 3, name, found);
     if (methodStyle) lua_pushvalue(L, self);
     lua_remove(L, self);
     return Finish(*rt, top, top + 1, methodStyle ? 1 : 0, args);

@@ -12,6 +12,15 @@
 // in "Update"(table, dt)); CallPlain(name, args...) passes the arguments alone. A name that does
 // not hold a function is not called (Status::Missing).
 //
+// A component calls the same name again and again (its "Update", its "onrecv"), so a table
+// handle remembers where the last name it called led: the function, and whether it is the
+// table's own field or came through the table's metatable. The next call with that name checks
+// only that this still holds (the same own field; or still no own field and the same
+// metatable) before calling; otherwise it looks the name up again. A function replaced in the
+// table, a field that now shadows an inherited one, or a new metatable is seen at once; a
+// function replaced inside a class table that the metatable leads to (Class.Update = f) is seen
+// once the handle calls another name, is copied from a fresh lookup, or the runtime closes.
+//
 // Threading: main thread only, including copying and destroying the handles.
 #include <array>
 #include <concepts>
@@ -45,12 +54,23 @@ private:
 };
 
 namespace detail {
+struct MethodName;  // the name a table handle last called (ScriptRef.cpp)
 // One registry reference in runtime `runtimeId`; released (if that runtime still lives) when the
 // last handle goes away.
 struct RefHandle {
     std::uint32_t runtimeId = 0;
     int ref = -1;
-    RefHandle(std::uint32_t id, int r) : runtimeId(id), ref(r) {}
+    // Where a table handle's last called name led (above): next to the reference, as a
+    // component calls through it every frame. References of the function and of the name's
+    // string; the metatable it came through (null: the table's own field); the characters of
+    // the last name that matched, so that a caller passing the same literal is known at once.
+    int methodFn = -1;
+    int methodNameRef = -1;
+    const void* methodMetatable = nullptr;
+    const char* methodCaller = nullptr;
+    std::size_t methodCallerSize = 0;
+    std::unique_ptr<MethodName> method;  // the name itself; keeps the metatable alive
+    RefHandle(std::uint32_t id, int r);
     ~RefHandle();
     RefHandle(const RefHandle&) = delete;
     RefHandle& operator=(const RefHandle&) = delete;

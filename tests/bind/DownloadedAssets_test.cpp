@@ -1,17 +1,16 @@
 // Pictures and sounds that scripts downloaded through HttpHelper can be handed to the
 // components that show or play them, like assets from bundles.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <sndfile.h>
 
-#include <thread>
 #include <vector>
 
 #include "engine/asset/Texture2D.h"
 #include "engine/platform/Files.h"
 #include "net/HttpHelper.h"
 #include "script/ScriptHostFixture.h"
+#include "support/HttpServer.h"
 
 namespace gh::test {
 namespace {
@@ -37,31 +36,24 @@ protected:
         auto png = engine::Texture2D(4, 2).EncodeToPNG();
         const std::string wav = Tone(tmp.Path("tone.wav"));
         ASSERT_FALSE(wav.empty());
-        server.Get("/pic.png", [bytes = std::string(png.begin(), png.end())](const httplib::Request&,
+        server.server().Get("/pic.png", [bytes = std::string(png.begin(), png.end())](const httplib::Request&,
                                                                              httplib::Response& res) {
             res.set_content(bytes, "image/png");
         });
-        server.Get("/tone.wav", [wav](const httplib::Request&, httplib::Response& res) {
+        server.server().Get("/tone.wav", [wav](const httplib::Request&, httplib::Response& res) {
             res.set_content(wav, "audio/wav");
         });
-        server.set_keep_alive_max_count(1);  // no idle connection holds up the stop
-        port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();  // a stop before the loop runs would be lost
+        server.Start();
         Start({{"Main", ""}});
         host::HttpHelper::Init();
     }
     void TearDown() override {
-        server.stop();
-        if (thread.joinable()) thread.join();
+        server.Stop();
         ScriptHostFixture::TearDown();
     }
-    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const char* path) const { return server.Url(path); }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    HttpServer server;
 };
 
 TEST_F(DownloadedAssetsTest, ImagesAndSoundsTakeWhatTheWebHelperHandedOut) {

@@ -1,11 +1,9 @@
 #include "boot/Launch.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "boot/BootFixture.h"
 #include "boot/DialogBox.h"
@@ -24,6 +22,7 @@
 #include "engine/world/render/Camera.h"
 #include "res/ResMgr.h"
 #include "script/LuaBehaviour.h"
+#include "support/HttpServer.h"
 #include "update/UpdateDownload.h"
 #include "view/teach/Teach.h"
 
@@ -311,27 +310,19 @@ TEST_F(LaunchTest, MissingChannelFileIsPassedOverInSilence) {
 class DeviceReportServer {
 public:
     DeviceReportServer() {
-        server.Post("/gate", [this](const httplib::Request& req, httplib::Response& res) {
+        http.server().Post("/gate", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> l(mutex);
             body = req.body;
             ++posts;
             res.set_content("ok", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
+        http.Start();
     }
-    ~DeviceReportServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/gate"; }
-    httplib::Server server;
+    std::string Url() const { return http.Url("/gate"); }
     std::mutex mutex;
     std::string body;
     std::atomic<int> posts{0};
-    int port = 0;
-    std::thread thread;
+    gh::test::HttpServer http;  // last: it stops before what its handler touches goes
 };
 
 TEST_F(LaunchTest, SendDeviceIdPostsTheIdentifierToTheGate) {

@@ -4,11 +4,6 @@
 // scripts report each member that fails by name.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <sstream>
 #include <string>
 
@@ -16,35 +11,13 @@
 #include "Publisher.h"
 #include "boot/AllTypes.h"
 #include "integration/StartUpSupport.h"
+#include "support/Loopback.h"
 #include "support/TempDir.h"
 
 namespace gh::test {
 namespace {
 
 const std::string kPackageSources = std::string(GH_SOURCE_DIR) + "/tests/scriptapi";
-
-// A listening TCP socket on 127.0.0.1: the kernel completes connections to it, which is all
-// the package's ClientSocket needs.
-class Listener {
-public:
-    Listener() {
-        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(_fd, 8) != 0 ||
-            ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        _port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(_fd); }
-    int Port() const { return _port; }
-
-private:
-    int _fd = -1;
-    int _port = 0;
-};
 
 // The lines of `out` that start with `prefix`.
 std::string LinesStartingWith(const std::string& out, const std::string& prefix) {
@@ -59,7 +32,10 @@ TEST(ScriptApi, EveryMemberOfTheGameListAnswersFromAScript) {
     TempDir tmp{"scriptapi"};
     // The update server holds the package's own resource version: the check finds nothing new.
     HoldingServer server(tmp.Path("server"));
-    Listener listener;
+    // The kernel completes connections to a listening socket, which is all the package's
+    // ClientSocket needs.
+    TcpListener listener("127.0.0.1", 8);
+    ASSERT_TRUE(listener.ok());
     host::RegisterAllTypes();
     const std::string src = DemoSources(tmp.path(), "src", server.BaseUrl(), {kPackageSources}, true);
     gamepack::PackageBuilder::Build(src, tmp.Path("package"), {});

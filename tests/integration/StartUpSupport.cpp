@@ -13,12 +13,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "PackageBuilder.h"
 #include "Publisher.h"
 #include "boot/AllTypes.h"
+#include "support/HttpServer.h"
 
 namespace fs = std::filesystem;
 
@@ -200,17 +200,16 @@ std::vector<std::string> HostProcess::Args(const std::string& package, const std
 // --- HoldingServer ---------------------------------------------------------------------------
 
 struct HoldingServer::Impl {
-    httplib::Server server;
-    std::thread thread;
     std::mutex mutex;
     std::condition_variable cv;
     bool holding = false;
     bool released = false;
+    HttpServer http;  // last: it stops before what its handlers touch goes
 };
 
 HoldingServer::HoldingServer(std::string dir, std::string holdName) : _impl(std::make_unique<Impl>()) {
     Impl* impl = _impl.get();
-    impl->server.Get("/app/(.*)", [impl, dir, holdName](const httplib::Request& req, httplib::Response& res) {
+    impl->http.server().Get("/app/(.*)", [impl, dir, holdName](const httplib::Request& req, httplib::Response& res) {
         const std::string rel = req.matches[1];
         if (rel.find("..") != std::string::npos) {
             res.status = 400;
@@ -242,15 +241,13 @@ HoldingServer::HoldingServer(std::string dir, std::string holdName) : _impl(std:
                                      return true;
                                  });
     });
-    _port = impl->server.bind_to_any_port("127.0.0.1");
-    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
-    while (!impl->server.is_running()) std::this_thread::yield();
+    impl->http.Start();
+    _port = impl->http.Port();
 }
 
 HoldingServer::~HoldingServer() {
     Release();
-    _impl->server.stop();
-    _impl->thread.join();
+    _impl->http.Stop();
 }
 
 std::string HoldingServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port) + "/app"; }
@@ -277,8 +274,7 @@ struct GatedServer::Impl {
     std::map<std::string, std::int64_t> base;  // bundle name -> its position in the order
     std::int64_t total = 0;
     int port = 0;
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
+    std::unique_ptr<HttpServer> http;  // a new one for every Start, on the same port
     std::mutex mutex;
     std::condition_variable cv;
     std::int64_t gate = INT64_MAX;
@@ -317,9 +313,9 @@ void GatedServer::Start() {
         impl->held = false;
         impl->allSent = false;
     }
-    impl->server = std::make_unique<httplib::Server>();
-    impl->server->set_tcp_nodelay(true);
-    impl->server->Get("/app/(.*)", [impl](const httplib::Request& req, httplib::Response& res) {
+    impl->http = std::make_unique<HttpServer>();
+    impl->http->server().set_tcp_nodelay(true);
+    impl->http->server().Get("/app/(.*)", [impl](const httplib::Request& req, httplib::Response& res) {
         const std::string rel = req.matches[1];
         std::ifstream in(impl->dir + "/" + rel, std::ios::binary);
         if (rel.find("..") != std::string::npos || !in) {
@@ -363,25 +359,19 @@ void GatedServer::Start() {
                                      return true;
                                  });
     });
-    if (impl->port == 0)
-        impl->port = impl->server->bind_to_any_port("127.0.0.1");
-    else if (!impl->server->bind_to_port("127.0.0.1", impl->port))
-        throw std::runtime_error("the gated server cannot bind its port again");
-    impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
-    while (!impl->server->is_running()) std::this_thread::yield();
+    impl->http->Start(impl->port);
+    impl->port = impl->http->Port();
 }
 
 void GatedServer::Stop() {
     Impl* impl = _impl.get();
-    if (!impl->server) return;
+    if (!impl->http) return;
     {
         std::lock_guard<std::mutex> l(impl->mutex);
         impl->stopping = true;
         impl->cv.notify_all();
     }
-    impl->server->stop();
-    impl->thread.join();
-    impl->server.reset();
+    impl->http.reset();
 }
 
 void GatedServer::SetGate(std::int64_t position) {

@@ -89,14 +89,14 @@ protected:
             return nullptr;
         }
         ClientSocket* cs = b->clientSocket();
-        EXPECT_TRUE(nettest::WaitFor([&] { return cs->SocketConnected() || cs->IsClosed(); }));
+        EXPECT_TRUE(gh::test::WaitFor([&] { return cs->SocketConnected() || cs->IsClosed(); }));
         EXPECT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 3)) << log.Dump();
         EXPECT_EQ(Int("cbArgs"), 1);
         return cs;
     }
 
     static bool WaitBuffered(ClientSocket* cs, std::size_t n) {
-        return nettest::WaitFor([&] { return cs->PendingBytes() >= n; });
+        return gh::test::WaitFor([&] { return cs->PendingBytes() >= n; });
     }
 };
 
@@ -151,7 +151,7 @@ TEST_F(ClientSocketTest, ServerCloseGivesExactlyOneOncloseAndNoOnrecvAfterIt) {
     ASSERT_TRUE(server.WaitClients(1));
     server.Write(0, "last");
     server.CloseClient(0);
-    ASSERT_TRUE(nettest::WaitFor([&] { return cs->IsClosed(); }));
+    ASSERT_TRUE(gh::test::WaitFor([&] { return cs->IsClosed(); }));
     engine->RunFrames(5);
     EXPECT_EQ(Int("t.closes"), 1);
     EXPECT_FALSE(Eval("t.isConnected").Truthy());
@@ -230,11 +230,11 @@ TEST_F(ClientSocketTest, DnsNameFailsAfterAboutTwoSeconds) {
 }
 
 TEST_F(ClientSocketTest, RefusedConnectionFailsAtOnceAndLogsAnError) {
-    int port = nettest::UnusedPort();
+    int port = gh::test::UnusedPort();
     ClientSocketBehaviour* b = Start("127.0.0.1", port);
     ASSERT_TRUE(b && b->clientSocket());
     ClientSocket* cs = b->clientSocket();
-    ASSERT_TRUE(nettest::WaitFor([&] { return cs->IsClosed(); }));
+    ASSERT_TRUE(gh::test::WaitFor([&] { return cs->IsClosed(); }));
     ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 1)) << log.Dump();
     EXPECT_EQ(Int("cbArgs"), 0);
     EXPECT_EQ(Int("t.closes"), 0);
@@ -246,26 +246,14 @@ TEST_F(ClientSocketTest, RefusedConnectionFailsAtOnceAndLogsAnError) {
 // A listener whose accept queue is full drops the handshake, so the client's connect blocks
 // past the limit; the close that follows interrupts it, which is only a warning.
 TEST_F(ClientSocketTest, ServerAcceptingAfterTheLimitIsTooLate) {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::vector<int> fillers;
-    for (int i = 0; i < 3; ++i) {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        fillers.push_back(fd);
-    }
+    gh::test::FullListener full;
+    ASSERT_TRUE(full.ok()) << "the listen queue never filled";
 
-    ClientSocketBehaviour* b = Start("127.0.0.1", ntohs(addr.sin_port));
+    ClientSocketBehaviour* b = Start("127.0.0.1", full.Port());
     ASSERT_TRUE(b && b->clientSocket());
     // The virtual clock runs the 2 s in moments: let the receive thread's connect begin first,
     // so the limit interrupts a connect in flight rather than one not yet started.
-    ASSERT_TRUE(nettest::WaitFor([] { return engine::IoActivity::PendingCount() == 1; }));
+    ASSERT_TRUE(gh::test::WaitFor([] { return engine::IoActivity::PendingCount() == 1; }));
     ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 5)) << log.Dump();
     EXPECT_EQ(Int("cbArgs"), 0);
     EXPECT_TRUE(log.Contains("C# _Connect 连接超时2秒!", LogType::Warning)) << log.Dump();
@@ -274,8 +262,6 @@ TEST_F(ClientSocketTest, ServerAcceptingAfterTheLimitIsTooLate) {
     EXPECT_TRUE(log.Contains("ErrorCode=Interrupted", LogType::Warning)) << log.Dump();
     EXPECT_FALSE(log.Contains("ErrorCode=Interrupted", LogType::Error));
     EXPECT_TRUE(log.Contains("ReceiveThread End"));
-    for (int fd : fillers) ::close(fd);
-    ::close(listener);
 }
 
 TEST_F(ClientSocketTest, MissingOnrecvIsLoggedAndTheBytesAreDropped) {
@@ -301,14 +287,14 @@ TEST_F(ClientSocketTest, ThousandConnectCloseCyclesLeaveNoThreadOrDescriptor) {
         return true;
     };
     ASSERT_TRUE(cycle());  // warms up whatever the first connection makes once
-    ASSERT_TRUE(nettest::WaitFor([&] { return server.OpenClients() == 0; }));
+    ASSERT_TRUE(gh::test::WaitFor([&] { return server.OpenClients() == 0; }));
     const int threads = nettest::CountThreads();
     const int fds = nettest::CountOpenFds();
     for (int i = 0; i < 1000; ++i) {
         ASSERT_TRUE(cycle()) << "cycle " << i;
         if (i % 100 == 0) log.Clear();
     }
-    ASSERT_TRUE(nettest::WaitFor([&] { return server.OpenClients() == 0; }));
+    ASSERT_TRUE(gh::test::WaitFor([&] { return server.OpenClients() == 0; }));
     EXPECT_EQ(nettest::CountThreads(), threads);
     EXPECT_EQ(nettest::CountOpenFds(), fds);
     EXPECT_EQ(server.ClientCount(), 1001u);

@@ -68,7 +68,7 @@ protected:
     gh::test::LogCapture log;
     std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
     gh::test::TempDir tmp{"httphelper"};
-    nettest::HttpServer http;
+    gh::test::HttpServer http;
     std::mutex mutex;  // the server's handlers run on its threads
     std::string lastBody, lastType;
     std::string LastBody() {
@@ -113,8 +113,8 @@ protected:
 
 TEST_F(HttpHelperTest, PostToAnUnreachableHostReportsANetworkErrorWithNullResults) {
     PostResult r;
-    HttpHelper::Post("http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/", "x", Record(r));
-    ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return r.calls > 0; }));
+    HttpHelper::Post("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/", "x", Record(r));
+    ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return r.calls > 0; }));
     EXPECT_EQ(r.calls, 1);
     EXPECT_TRUE(r.isError);
     EXPECT_FALSE(r.text.has_value());
@@ -125,7 +125,7 @@ TEST_F(HttpHelperTest, PostToAnUnreachableHostReportsANetworkErrorWithNullResult
 TEST_F(HttpHelperTest, A404AnswerDeliversItsBodyAndIsNoError) {
     PostResult r;
     HttpHelper::Post(http.Url("/missing"), "", Record(r));
-    ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return r.calls > 0; }));
+    ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return r.calls > 0; }));
     EXPECT_FALSE(r.isError);
     EXPECT_EQ(r.text, "<html>no such page</html>");
     EXPECT_EQ(r.bytes, "<html>no such page</html>");
@@ -134,7 +134,7 @@ TEST_F(HttpHelperTest, A404AnswerDeliversItsBodyAndIsNoError) {
 TEST_F(HttpHelperTest, TextBodiesAreFormEncodedAndFormsKeepTheirOwnEncoding) {
     PostResult r;
     HttpHelper::Post(http.Url("/echo"), "a b&c=d", Record(r));
-    ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return r.calls > 0; }));
+    ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return r.calls > 0; }));
     EXPECT_EQ(LastBody(), "a+b%26c%3Dd");
     EXPECT_EQ(LastType(), "application/x-www-form-urlencoded");
     EXPECT_EQ(r.text, "got:a+b%26c%3Dd");
@@ -144,7 +144,7 @@ TEST_F(HttpHelperTest, TextBodiesAreFormEncodedAndFormsKeepTheirOwnEncoding) {
     form.AddField("level", 7);
     PostResult f;
     HttpHelper::Post(http.Url("/echo"), form, Record(f));
-    ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return f.calls > 0; }));
+    ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return f.calls > 0; }));
     EXPECT_EQ(LastBody(), "name=x+y&level=7");
     EXPECT_EQ(LastType(), form.ContentType());
 }
@@ -153,7 +153,7 @@ TEST_F(HttpHelperTest, TwoRequestsStartedInOneFrameEachCallTheirOwnHandlerOnce) 
     PostResult a, b;
     HttpHelper::Post(http.Url("/echo"), "first", Record(a));
     HttpHelper::Post(http.Url("/echo"), "second", Record(b));
-    ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return a.calls > 0 && b.calls > 0; }));
+    ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return a.calls > 0 && b.calls > 0; }));
     engine->RunFrames(3);
     EXPECT_EQ(a.calls, 1);
     EXPECT_EQ(b.calls, 1);
@@ -174,7 +174,7 @@ TEST_F(HttpHelperTest, TextureRequestsDecodeAndOneTiedToADestroyedComponentNever
         got = t;
     });
     engine::Destroy(owner);
-    ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return freeCalls > 0; }));
+    ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return freeCalls > 0; }));
     engine->RunFrames(5);
     EXPECT_EQ(tiedCalls, 0);
     ASSERT_NE(got, nullptr);
@@ -200,7 +200,7 @@ TEST_F(HttpHelperTest, AudioClipsDecodeFromWavAndOgg) {
             clip = a;
             error = e;
         });
-        ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return calls > 0; }));
+        ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return calls > 0; }));
         ASSERT_NE(clip, nullptr) << error;
         EXPECT_NEAR(clip->Length(), 0.5, 0.01);
         EXPECT_EQ(clip->Channels(), 1);
@@ -230,7 +230,7 @@ TEST_F(HttpHelperTest, ScriptHandlersReceiveTheArgumentsInOrder) {
     ASSERT_TRUE(rt.DoString("HttpHelper.Post('" + http.Url("/echo") +
                             "', 'q', function(text, bytes, isError, err) got = {text, bytes, isError, err} end)"))
         << log.Dump();
-    ASSERT_TRUE(nettest::PumpUntil(*engine, [&] { return rt.DoChunk("return got ~= nil", "=q").value.AsBool(); }));
+    ASSERT_TRUE(gh::test::PumpUntil(*engine, [&] { return rt.DoChunk("return got ~= nil", "=q").value.AsBool(); }));
     EXPECT_EQ(rt.DoChunk("return got[1] .. '|' .. got[2] .. '|' .. tostring(got[3]) .. '|' .. got[4]", "=q").value.AsString(),
               "got:q|got:q|false|");
 }

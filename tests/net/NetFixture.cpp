@@ -18,35 +18,6 @@ namespace nettest {
 
 namespace {
 
-int ListenOn(const std::string& host, int& port) {
-    bool v6 = host.find(':') != std::string::npos;
-    int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_storage ss{};
-    socklen_t len = 0;
-    if (v6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-        a->sin6_family = AF_INET6;
-        ::inet_pton(AF_INET6, host.c_str(), &a->sin6_addr);
-        len = sizeof *a;
-    } else {
-        auto* a = reinterpret_cast<sockaddr_in*>(&ss);
-        a->sin_family = AF_INET;
-        ::inet_pton(AF_INET, host.c_str(), &a->sin_addr);
-        len = sizeof *a;
-    }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&ss), len) != 0 || ::listen(fd, 128) != 0) {
-        ::close(fd);
-        throw std::runtime_error("cannot listen on " + host);
-    }
-    len = sizeof ss;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len);
-    port = v6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port) : ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
-    return fd;
-}
-
 template <class Pred>
 bool WaitOn(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, double seconds, Pred pred) {
     return cv.wait_for(lock, std::chrono::duration<double>(seconds), pred);
@@ -54,8 +25,9 @@ bool WaitOn(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, dou
 
 }  // namespace
 
-TcpServer::TcpServer(const std::string& host) {
-    _listen = ListenOn(host, _port);
+TcpServer::TcpServer(const std::string& host) : _listener(host, 128) {
+    if (!_listener.ok()) throw std::runtime_error("cannot listen on " + host);
+    _port = _listener.Port();
     _wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     _thread = std::thread([this] { Run(); });
 }
@@ -69,7 +41,6 @@ TcpServer::~TcpServer() {
     _thread.join();
     for (Client& c : _clients)
         if (c.fd >= 0) ::close(c.fd);
-    ::close(_listen);
     ::close(_wake);
 }
 
@@ -80,7 +51,7 @@ void TcpServer::Wake() {
 
 void TcpServer::Run() {
     for (;;) {
-        std::vector<pollfd> fds{{_listen, POLLIN, 0}, {_wake, POLLIN, 0}};
+        std::vector<pollfd> fds{{_listener.Fd(), POLLIN, 0}, {_wake, POLLIN, 0}};
         std::vector<std::size_t> which;
         {
             std::lock_guard lock(_mutex);
@@ -97,7 +68,7 @@ void TcpServer::Run() {
             [[maybe_unused]] auto n = ::read(_wake, &v, sizeof v);
         }
         if (fds[0].revents & POLLIN) {
-            int fd = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            int fd = ::accept4(_listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
                 std::lock_guard lock(_mutex);
                 _clients.push_back({fd, {}, false});
@@ -180,43 +151,6 @@ std::size_t TcpServer::OpenClients() {
     return n;
 }
 
-HttpServer::~HttpServer() {
-    _server.stop();
-    if (_thread.joinable()) _thread.join();
-}
-
-void HttpServer::Start() {
-    _port = _server.bind_to_any_port("127.0.0.1");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    // A stop() that lands before the listen loop starts is lost and the loop never ends, so
-    // the server counts as started only once it runs.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!_server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-}
-
-std::string HttpServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(_port) + path;
-}
-
-bool WaitFor(const std::function<bool()>& pred, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return pred();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
-bool PumpUntil(engine::Engine& engine, const std::function<bool()>& pred, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return pred();
-        engine.Frame();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 int CountThreads() {
     int n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
@@ -227,13 +161,6 @@ int CountOpenFds() {
     int n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
     return n;
-}
-
-int UnusedPort() {
-    int port = 0;
-    int fd = ListenOn("127.0.0.1", port);
-    ::close(fd);
-    return port;
 }
 
 }  // namespace nettest

@@ -1,9 +1,7 @@
 #pragma once
-// Loopback servers and waits for the host network tests. Servers bind a loopback address on
-// port 0 and stop in their destructors. Waits are on conditions with generous real-time limits;
-// nothing sleeps for a fixed time to get a result.
-#include <httplib.h>
-
+// The host network tests' own loopback server, beside the shared support (servers on port 0,
+// stopped in their destructors; waits on conditions with generous real-time limits, nothing
+// sleeping for a fixed time to get a result).
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -11,9 +9,8 @@
 #include <thread>
 #include <vector>
 
-namespace engine {
-class Engine;
-}
+#include "support/HttpServer.h"
+#include "support/Loopback.h"
 
 namespace nettest {
 
@@ -50,7 +47,7 @@ private:
     void Run();
     void Wake();
 
-    int _listen = -1;
+    gh::test::TcpListener _listener;
     int _wake = -1;
     int _port = 0;
     bool _stop = false;
@@ -60,29 +57,8 @@ private:
     std::thread _thread;
 };
 
-// An httplib server on 127.0.0.1 on its own thread; routes are set before Start.
-class HttpServer {
-public:
-    HttpServer() = default;
-    ~HttpServer();
-    httplib::Server& server() { return _server; }
-    void Start();
-    std::string Url(const std::string& path) const;
-
-private:
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
-};
-
-// Polls until pred() or the real-time limit; returns pred().
-bool WaitFor(const std::function<bool()>& pred, double seconds = 10.0);
-// Runs frames of the engine until pred() or the real-time limit; returns pred().
-bool PumpUntil(engine::Engine& engine, const std::function<bool()>& pred, double seconds = 10.0);
 // Threads of this process and its open descriptors.
 int CountThreads();
 int CountOpenFds();
-// A port on 127.0.0.1 that nothing listens on.
-int UnusedPort();
 
 }  // namespace nettest

@@ -60,6 +60,38 @@ TEST_F(ScriptTableTest, MissingFunctionsAreNotCalledAndErrorsAreLogged) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// A handle remembers where its last called name led; each call must still see the table as
+// it is now: an own field set or cleared, a new metatable, another name in between, a name
+// held in another buffer.
+TEST_F(ScriptTableTest, RepeatedCallsFollowTheTablesCurrentFields) {
+    auto who = [&](const std::string& name) { return obj.Call(name).value.AsString(); };
+    ASSERT_TRUE(rt.DoString(R"(
+        function Class:Name() return 'class' end
+        Other = { Name = function() return 'other' end }
+        Other.__index = Other
+    )"));
+    EXPECT_EQ(who("Name"), "class");
+    EXPECT_EQ(who("Name"), "class");
+    ASSERT_TRUE(rt.DoString("obj.Name = function() return 'own' end"));
+    EXPECT_EQ(who("Name"), "own");
+    ASSERT_TRUE(rt.DoString("obj.Name = function() return 'own again' end"));
+    EXPECT_EQ(who("Name"), "own again");
+    ASSERT_TRUE(rt.DoString("obj.Name = nil"));
+    EXPECT_EQ(who("Name"), "class");
+    ASSERT_TRUE(rt.DoString("setmetatable(obj, Other)"));
+    EXPECT_EQ(who("Name"), "other");
+    EXPECT_EQ(obj.Call("Update", 1).status, Status::Missing);  // Other has none
+    EXPECT_EQ(who(std::string("Na") + "me"), "other");
+    ASSERT_TRUE(rt.DoString("setmetatable(obj, nil)"));
+    EXPECT_EQ(obj.Call("Name").status, Status::Missing);
+    ASSERT_TRUE(rt.DoString("function obj.Pair() return 1, 2 end function obj.None() end"));
+    EXPECT_EQ(obj.Call("Pair").value.AsInt(), 1);  // the first result
+    EXPECT_TRUE(obj.Call("None").Ok());
+    EXPECT_TRUE(obj.Call("None").value.IsNil());
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
 TEST_F(ScriptTableTest, FieldsAndValuesRoundTrip) {
     Shape host;
     EXPECT_TRUE(obj.Set("n", 7));

@@ -5,18 +5,19 @@
 #include <sstream>
 
 #include "Cli.h"
-#include "NginxServer.h"
 #include "UpdateTestSupport.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Settings.h"
 #include "update/HttpDownload.h"
+#include "support/NginxServer.h"
 #include "update/UpdateDownload.h"
 
 using engine::Files;
 using host::FileVerInfo;
 using host::HttpDownload;
 using host::UpdateDownload;
+using gh::test::NginxServer;
 using namespace updtest;
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(UpdateNginxTest, FullUpdateOfAPackageBuiltAndPublishedByGamepack) {
 
 TEST_F(UpdateNginxTest, SelfSignedCertificateIsRefusedUntilItsCaIsGiven) {
     NginxServer::Tls tls;
-    if (!MakeSelfSignedCert(Dir().MakeDir("tls"), tls)) GTEST_SKIP() << "openssl cannot make a certificate here";
+    if (!gh::test::MakeSelfSignedCert(Dir().MakeDir("tls"), tls)) GTEST_SKIP() << "openssl cannot make a certificate here";
     const std::string root = Dir().MakeDir("srv");
     const Bytes bundle = Content(100000, 3);
     Files::WriteAllTextAtomic(root + "/update.json", ManifestJson("1.1.3", "1.0.2", "x"));

@@ -39,21 +39,12 @@ Bytes Content(std::size_t n, unsigned seed) {
 }
 
 FaultServer::FaultServer() {
-    _server.set_keep_alive_max_count(1);
-    _server.set_tcp_nodelay(true);  // no 40 ms wait for a delayed ACK between head and body
-    _server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { _Handle(req, res); });
-    _port = _server.bind_to_any_port("127.0.0.1");
-    if (_port <= 0) throw std::runtime_error("fault server could not bind 127.0.0.1");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    // A stop() before the listen loop runs would be lost.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!_server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    _http.server().set_tcp_nodelay(true);  // no 40 ms wait for a delayed ACK between head and body
+    _http.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) { _Handle(req, res); });
+    _http.Start();
 }
 
-FaultServer::~FaultServer() {
-    _server.stop();
-    if (_thread.joinable()) _thread.join();
-}
+FaultServer::~FaultServer() { _http.Stop(); }
 
 void FaultServer::Put(const std::string& path, Bytes content, Fault fault) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -75,8 +66,6 @@ void FaultServer::ServeDirectory(const std::string& dir, const std::string& moun
     std::lock_guard<std::mutex> lock(_mutex);
     _files = std::move(files);
 }
-
-std::string FaultServer::Url(const std::string& path) const { return fmt::format("http://127.0.0.1:{}{}", _port, path); }
 
 std::vector<RequestRecord> FaultServer::Requests() const {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -245,24 +234,3 @@ std::string ManifestJson(const std::string& appVer, const std::string& resVer, c
 
 }  // namespace updtest
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace updtest {
-
-int UnusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
-}  // namespace updtest

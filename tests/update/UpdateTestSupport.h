@@ -3,8 +3,6 @@
 // stopped by its destructor), an engine fixture with both data roots in a temporary
 // directory, and frame pumping bounded in real time (the network runs in real time while the
 // virtual clock only moves with frames).
-#include <httplib.h>
-
 #include <atomic>
 #include <functional>
 #include <map>
@@ -17,7 +15,9 @@
 
 #include "boot/LaunchUpdateUi.h"
 #include "engine/core/Engine.h"
+#include "support/HttpServer.h"
 #include "support/LogCapture.h"
+#include "support/Loopback.h"
 #include "support/TempDir.h"
 #include "update/FileVerInfo.h"
 #include "update/UpdateDownload.h"
@@ -25,6 +25,7 @@
 
 namespace updtest {
 
+using gh::test::UnusedPort;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ToBytes(std::string_view s);
@@ -60,8 +61,8 @@ public:
     void Remove(const std::string& path);
     // Serves exactly the files under dir (a file dir/a/b as mount + "/a/b"), nothing else.
     void ServeDirectory(const std::string& dir, const std::string& mount = "");
-    int Port() const { return _port; }
-    std::string Url(const std::string& path = "") const;
+    int Port() const { return _http.Port(); }
+    std::string Url(const std::string& path = "") const { return _http.Url(path); }
     std::vector<RequestRecord> Requests() const;
     std::vector<RequestRecord> RequestsFor(const std::string& path) const;
     void ClearRequests();
@@ -75,13 +76,11 @@ private:
     };
     void _Handle(const httplib::Request& req, httplib::Response& res);
 
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
     mutable std::mutex _mutex;
     std::map<std::string, File> _files;
     std::vector<RequestRecord> _requests;
     std::shared_ptr<std::atomic<std::size_t>> _sent = std::make_shared<std::atomic<std::size_t>>(0);
+    gh::test::HttpServer _http;  // last: it stops before the files it serves go
 };
 
 // The launcher side of a test's update screen: the launcher's texts, and the questions and
@@ -160,9 +159,4 @@ host::FileVerInfo::Map ListOf(const std::vector<std::pair<std::string, Bytes>>& 
 std::string ManifestJson(const std::string& appVer, const std::string& resVer, const std::string& base,
                          const std::string& base2 = "");
 
-}  // namespace updtest
-
-namespace updtest {
-// A port on 127.0.0.1 that nothing listens on (bound once, then released).
-int UnusedPort();
 }  // namespace updtest

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "NginxServer.h"
+#include "support/NginxServer.h"
 #include "SignedReleases.h"
 #include "UpdateTestSupport.h"
 #include "boot/LaunchUpdateUi.h"
@@ -29,6 +29,7 @@ using engine::LogType;
 using engine::Settings;
 using host::FileVerInfo;
 using host::UpdateVerifier;
+using gh::test::NginxServer;
 using namespace updtest;
 namespace fs = std::filesystem;
 

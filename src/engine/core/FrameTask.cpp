@@ -28,6 +28,10 @@ TaskWait Wait(WaitKind kind) {
     return w;
 }
 
+SimpleWaitAwaiter Simple(WaitKind kind, double until = 0, std::uint64_t fixedStep = 0) {
+    return SimpleWaitAwaiter{{}, kind, Time::frameCount, fixedStep, until};
+}
+
 }  // namespace
 
 TaskWait MakeOperationWait(std::shared_ptr<AsyncOperation> op) {
@@ -36,44 +40,27 @@ TaskWait MakeOperationWait(std::shared_ptr<AsyncOperation> op) {
     return w;
 }
 
-void SimpleWaitAwaiter::await_suspend(FrameTask::Handle h) {
+void PredicateAwaiter::await_suspend(FrameTask::Handle h) {
     h.promise().wait = std::move(wait);
 }
 
-SimpleWaitAwaiter FrameTask::promise_type::await_transform(WaitForSeconds s) {
-    TaskWait w = Wait(WaitKind::Seconds);
-    w.until = Time::time + (s.seconds > 0 ? s.seconds : 0);
-    return SimpleWaitAwaiter{{}, std::move(w)};
-}
-
-SimpleWaitAwaiter FrameTask::promise_type::await_transform(WaitForSecondsRealtime s) {
-    TaskWait w = Wait(WaitKind::RealSeconds);
-    w.until = Time::unscaledTime + (s.seconds > 0 ? s.seconds : 0);
-    return SimpleWaitAwaiter{{}, std::move(w)};
-}
-
-SimpleWaitAwaiter FrameTask::promise_type::await_transform(NextFrame) {
-    return SimpleWaitAwaiter{{}, Wait(WaitKind::NextFrame)};
-}
-
 SimpleWaitAwaiter FrameTask::promise_type::await_transform(WaitForFixedUpdate) {
-    TaskWait w = Wait(WaitKind::FixedStep);
-    if (Engine* e = Engine::Current()) w.fixedStep = e->Tasks().FixedSteps();
-    return SimpleWaitAwaiter{{}, std::move(w)};
+    Engine* e = Engine::Current();
+    return Simple(WaitKind::FixedStep, 0, e ? e->Tasks().FixedSteps() : 0);
 }
 
 SimpleWaitAwaiter FrameTask::promise_type::await_transform(WaitForEndOfFrame) {
-    TaskWait w = Wait(WaitKind::EndOfFrame);
+    SimpleWaitAwaiter a = Simple(WaitKind::EndOfFrame);
     // The frame whose end we wait for: this one, unless its end-of-frame phase has begun.
     Engine* e = Engine::Current();
-    if (e && (!e->InFrame() || e->Tasks().EndOfFramePassed())) w.frame += 1;
-    return SimpleWaitAwaiter{{}, std::move(w)};
+    if (e && (!e->InFrame() || e->Tasks().EndOfFramePassed())) a.frame += 1;
+    return a;
 }
 
-SimpleWaitAwaiter FrameTask::promise_type::await_transform(WaitUntil u) {
+PredicateAwaiter FrameTask::promise_type::await_transform(WaitUntil u) {
     TaskWait w = Wait(WaitKind::Predicate);
     w.predicate = std::move(u.predicate);
-    return SimpleWaitAwaiter{{}, std::move(w)};
+    return PredicateAwaiter{{}, std::move(w)};
 }
 
 bool ChildAwaiter::await_suspend(FrameTask::Handle h) {

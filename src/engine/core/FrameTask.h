@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -31,14 +32,16 @@ enum class WaitKind : std::uint8_t {
     None, Seconds, RealSeconds, NextFrame, FixedStep, EndOfFrame, Predicate, Operation, Child, Ready
 };
 
+// The fields every wait uses come first; the predicate and the operation are set only by waits
+// of those kinds, so the scheduler looks at them only then.
 struct TaskWait {
     WaitKind kind = WaitKind::None;
     int frame = 0;               // frame count when the wait began
     std::uint64_t fixedStep = 0; // fixed-step count when the wait began
     double until = 0;            // target time for Seconds / RealSeconds
-    std::function<bool()> predicate;
-    std::shared_ptr<AsyncOperation> operation;
     TaskId child = 0;
+    std::function<bool()> predicate;            // kind Predicate
+    std::shared_ptr<AsyncOperation> operation;  // kind Operation
 };
 
 
@@ -81,7 +84,16 @@ struct TaskAwaiterBase {
     bool await_ready() const noexcept { return false; }
     void await_resume() const noexcept {}
 };
+// The waits that need no more than a kind, a frame, a step and a time: written straight into
+// the promise, so a wait of thousands of tasks a frame moves no function or shared pointer.
 struct SimpleWaitAwaiter : TaskAwaiterBase {
+    WaitKind kind;
+    int frame;
+    std::uint64_t fixedStep;
+    double until;
+    void await_suspend(FrameTask::Handle h);  // below: inline, as thousands of tasks wait each frame
+};
+struct PredicateAwaiter : TaskAwaiterBase {
     TaskWait wait;
     void await_suspend(FrameTask::Handle h);
 };
@@ -112,17 +124,30 @@ struct FrameTask::promise_type {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 
-    SimpleWaitAwaiter await_transform(WaitForSeconds w);
-    SimpleWaitAwaiter await_transform(WaitForSecondsRealtime w);
-    SimpleWaitAwaiter await_transform(NextFrame);
+    SimpleWaitAwaiter await_transform(WaitForSeconds w) {
+        return {{}, WaitKind::Seconds, Time::frameCount, 0, Time::time + (w.seconds > 0 ? w.seconds : 0)};
+    }
+    SimpleWaitAwaiter await_transform(WaitForSecondsRealtime w) {
+        return {{}, WaitKind::RealSeconds, Time::frameCount, 0, Time::unscaledTime + (w.seconds > 0 ? w.seconds : 0)};
+    }
+    SimpleWaitAwaiter await_transform(NextFrame) { return {{}, WaitKind::NextFrame, Time::frameCount, 0, 0}; }
     SimpleWaitAwaiter await_transform(WaitForFixedUpdate);
     SimpleWaitAwaiter await_transform(WaitForEndOfFrame);
-    SimpleWaitAwaiter await_transform(WaitUntil w);
+    PredicateAwaiter await_transform(WaitUntil w);
     ChildAwaiter await_transform(FrameTask&& child) { return ChildAwaiter{std::move(child), {}}; }
     template <class T>
         requires std::derived_from<T, AsyncOperation>
     OperationAwaiter<T> await_transform(std::shared_ptr<T> op) { return OperationAwaiter<T>{std::move(op)}; }
 };
+
+inline void SimpleWaitAwaiter::await_suspend(FrameTask::Handle h) {
+    // The scheduler cleared the predicate and the operation before this step.
+    TaskWait& w = h.promise().wait;
+    w.kind = kind;
+    w.frame = frame;
+    w.fixedStep = fixedStep;
+    w.until = until;
+}
 
 // Builds an Operation wait (out of line so the template stays small).
 TaskWait MakeOperationWait(std::shared_ptr<AsyncOperation> op);

@@ -15,14 +15,13 @@ constexpr double kTimeEpsilon = 1e-6;
 TaskScheduler::~TaskScheduler() { Clear(); }
 
 TaskId TaskScheduler::Start(Component* owner, FrameTask task, TaskId parent) {
-    auto rec = std::make_unique<Record>();
-    rec->id = _nextId++;
-    rec->owner = owner;
-    rec->parent = parent;
-    rec->handle = task.Release();
-    rec->handle.promise().id = rec->id;
-    Record* r = rec.get();
-    _records.push_back(std::move(rec));
+    Record& rec = *_records.emplace_back(std::make_unique<Record>());
+    rec.id = _nextId++;
+    rec.owner = owner;
+    rec.parent = parent;
+    rec.handle = task.Release();
+    rec.handle.promise().id = rec.id;
+    Record* r = &rec;
     _Step(r);
     return r->id;
 }
@@ -57,8 +56,9 @@ int TaskScheduler::CountOwner(const Component* owner) const {
 void TaskScheduler::_Kill(Record* r) {
     TaskId child = 0;
     if (r->handle && r->handle.promise().wait.kind == WaitKind::Child) child = r->handle.promise().wait.child;
-    r->finished = true;
+    _MarkFinished(r);
     if (!r->running && r->handle) {
+        _Count(r->handle.promise().wait.kind, -1);
         FrameTask::Handle h = r->handle;
         r->handle = nullptr;
         h.destroy();
@@ -77,7 +77,11 @@ void TaskScheduler::_Kill(Record* r) {
 
 void TaskScheduler::_Step(Record* r) {
     if (r->finished || !r->handle) return;
-    r->handle.promise().wait = TaskWait{};
+    TaskWait& w = r->handle.promise().wait;
+    if (w.kind == WaitKind::Predicate) w.predicate = nullptr;
+    else if (w.kind == WaitKind::Operation) w.operation.reset();
+    else _Count(w.kind, -1);
+    w.kind = WaitKind::None;
     r->running = true;
     ++_depth;
     r->handle.resume();
@@ -91,11 +95,13 @@ void TaskScheduler::_Step(Record* r) {
     }
     if (h.done()) {
         std::exception_ptr e = h.promise().exception;
-        r->finished = true;
+        _MarkFinished(r);
         r->handle = nullptr;
         h.destroy();
         _Finish(r, e);
+        return;
     }
+    _Count(h.promise().wait.kind, 1);
 }
 
 // A task ran to its end. Hand the result to a waiting parent (resumed at once), leave it for a
@@ -117,10 +123,24 @@ void TaskScheduler::_Finish(Record* r, std::exception_ptr e) {
     if (e) LogException(e);
 }
 
+// The walks below are bound by memory, not work: each task's record, coroutine frame and
+// owner live apart on the heap, so a frame of thousands of tasks waits on one cache miss after
+// the other unless the next ones are asked for early.
+void TaskScheduler::_PrefetchAhead(std::size_t i) const {
+    constexpr std::size_t kRecordsAhead = 8, kFramesAhead = 4;
+    if (i + kRecordsAhead < _records.size()) __builtin_prefetch(_records[i + kRecordsAhead].get());
+    if (i + kFramesAhead < _records.size()) {
+        const Record* r = _records[i + kFramesAhead].get();
+        if (r->handle) __builtin_prefetch(r->handle.address());
+        __builtin_prefetch(r->owner);
+    }
+}
+
 void TaskScheduler::ResumeFrameWaits() {
     const int frame = Time::frameCount;
     const std::size_t n = _records.size();
     for (std::size_t i = 0; i < n; ++i) {
+        _PrefetchAhead(i);
         Record* r = _records[i].get();
         if (r->finished || r->running || !r->handle) continue;
         TaskWait& w = r->handle.promise().wait;
@@ -150,6 +170,7 @@ void TaskScheduler::ResumeFrameWaits() {
 }
 
 void TaskScheduler::ResumeFixedWaits() {
+    if (_fixedWaiters == 0) return;
     const std::size_t n = _records.size();
     for (std::size_t i = 0; i < n; ++i) {
         Record* r = _records[i].get();
@@ -161,6 +182,7 @@ void TaskScheduler::ResumeFixedWaits() {
 
 void TaskScheduler::ResumeEndOfFrame() {
     _endOfFramePassed = true;
+    if (_endOfFrameWaiters == 0) return;
     const int frame = Time::frameCount;
     const std::size_t n = _records.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -172,7 +194,8 @@ void TaskScheduler::ResumeEndOfFrame() {
 }
 
 void TaskScheduler::Compact() {
-    if (_depth > 0) return;
+    if (_depth > 0 || !_anyFinished) return;
+    _anyFinished = false;
     _records.erase(std::remove_if(_records.begin(), _records.end(),
                                   [](const std::unique_ptr<Record>& r) { return r->finished && !r->running; }),
                    _records.end());

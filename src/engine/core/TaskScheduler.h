@@ -3,8 +3,10 @@
 // Internal to the engine; owned by Engine. Main thread only.
 //
 // A task that is stopped while it runs (its owner destroyed from inside its own step) is
-// destroyed as soon as the step suspends. Records are only removed at Compact(), outside
-// any step, so pointers to them stay valid during nested stepping.
+// destroyed as soon as the step suspends. Records are only removed (and moved) at Compact(),
+// outside any step, so pointers to them stay valid during nested stepping; they sit side by
+// side in a deque, which keeps them in place as tasks are added, so a frame of thousands of
+// tasks walks memory in order.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,12 +54,26 @@ private:
     void _Step(Record* r);
     void _Finish(Record* r, std::exception_ptr exception);
     void _Kill(Record* r);
+    // Keeps the number of suspended tasks waiting on a fixed step or an end of frame, so those
+    // phases skip their walk when nobody waits (most frames of most games).
+    void _Count(WaitKind kind, int delta) {
+        if (kind == WaitKind::FixedStep) _fixedWaiters += delta;
+        else if (kind == WaitKind::EndOfFrame) _endOfFrameWaiters += delta;
+    }
+    void _MarkFinished(Record* r) {
+        r->finished = true;
+        _anyFinished = true;
+    }
+    void _PrefetchAhead(std::size_t i) const;
 
     std::vector<std::unique_ptr<Record>> _records;
     TaskId _nextId = 1;
     std::uint64_t _fixedSteps = 0;
     bool _endOfFramePassed = false;
     int _depth = 0;
+    int _fixedWaiters = 0;
+    int _endOfFrameWaiters = 0;
+    bool _anyFinished = false;  // since the last Compact
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ TEST(BundleFetcher, BundlesOpenFromHttpUrls) {
     const auto bytes = writer.ToBytes(error);
     ASSERT_FALSE(bytes.empty()) << error;
 
-    nettest::HttpServer server;
+    gh::test::HttpServer server;
     server.server().Get("/pkg/AssetBundle/ui.ab", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(bytes.begin(), bytes.end()), "application/octet-stream");
     });
@@ -43,7 +43,7 @@ TEST(BundleFetcher, BundlesOpenFromHttpUrls) {
 TEST(BundleFetcher, FetchReportsFailuresWithTheirStatus) {
     std::vector<std::uint8_t> bytes{1, 2, 3};
     std::string error;
-    EXPECT_FALSE(BundleFetcher::Fetch("http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/a.ab", bytes, error));
+    EXPECT_FALSE(BundleFetcher::Fetch("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/a.ab", bytes, error));
     EXPECT_TRUE(bytes.empty());
     EXPECT_NE(error.find("ConnectFailure"), std::string::npos) << error;
 }

@@ -97,7 +97,7 @@ protected:
     }
 
     gh::test::LogCapture log;
-    nettest::HttpServer server;
+    gh::test::HttpServer server;
     const std::string data = Pattern(10000);
     std::mutex mutex;
     std::vector<std::string> ranges;
@@ -149,7 +149,7 @@ TEST_F(HttpClientTest, ErrorStatusIsAProtocolErrorWithCodeAndDescription) {
 
 TEST_F(HttpClientTest, RefusedConnectionIsAConnectFailure) {
     try {
-        HttpClient::Get("http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/", 5000);
+        HttpClient::Get("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/", 5000);
         FAIL() << "no error";
     } catch (const WebError& e) {
         EXPECT_EQ(e.Status(), WebErrorStatus::ConnectFailure) << e.what();
@@ -159,7 +159,7 @@ TEST_F(HttpClientTest, RefusedConnectionIsAConnectFailure) {
 }
 
 TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWaitingForTheHead) {
-    nettest::RawListener silent;  // the kernel completes the connection; nobody answers
+    gh::test::TcpListener silent;  // the kernel completes the connection; nobody answers
     ASSERT_TRUE(silent.ok());
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -262,12 +262,12 @@ TEST_F(HttpClientTest, AsyncErrorStatusEndsWithTheCodeAndNoBody) {
 TEST_F(HttpClientTest, AsyncRefusedConnectionEndsOnce) {
     ThreadPool pool(1);
     AsyncProbe probe(pool);
-    auto req = HttpClient::GetRangeAsync("http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/", 0,
+    auto req = HttpClient::GetRangeAsync("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/", 0,
                                          probe.Handlers(), &pool);
     ASSERT_TRUE(probe.ended.Wait(10000));
     ASSERT_TRUE(probe.error);
     EXPECT_EQ(probe.error->Status(), WebErrorStatus::ConnectFailure);
-    EXPECT_TRUE(nettest::WaitFor([&] { return req->IsFinished(); }));
+    EXPECT_TRUE(gh::test::WaitFor([&] { return req->IsFinished(); }));
     EXPECT_EQ(probe.ends, 1);
 }
 
@@ -347,7 +347,7 @@ TEST(HttpClientPacing, APacedFrameWaitsForAnAsyncTransfer) {
     auto request = HttpClient::GetRangeAsync(peer.Url(), 0, h, &pool);
     EXPECT_LT(nettest::FramesUntil(engine, [] { return IoActivity::PendingCount() == 0; }, 8), 30.0);
     EXPECT_TRUE(peer.SawAFrameWait());
-    EXPECT_TRUE(nettest::WaitFor([&] { return request->IsFinished(); }));
+    EXPECT_TRUE(gh::test::WaitFor([&] { return request->IsFinished(); }));
     EXPECT_TRUE(ended.load());
 }
 

@@ -39,7 +39,7 @@ public:
                 const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
                 if (n <= 0) break;
                 received += static_cast<std::size_t>(n);
-                if (!nettest::WriteAll(fd, std::string(buf, static_cast<std::size_t>(n)))) break;
+                if (!gh::test::SendAll(fd, std::string(buf, static_cast<std::size_t>(n)))) break;
             }
             ::shutdown(fd, SHUT_RDWR);
         });
@@ -47,7 +47,7 @@ public:
     ~EchoServer() {
         if (_thread.joinable()) _thread.join();
     }
-    nettest::RawListener listener;
+    gh::test::TcpListener listener;
     std::atomic<std::size_t> received{0};
 
 private:
@@ -129,13 +129,13 @@ TEST(TcpSocket, SendsAWholeLargeBufferThroughAFullSendBuffer) {
 }
 
 TEST(TcpSocket, PeerClosingMakesReceiveReturnZeroAndClearsConnected) {
-    nettest::RawListener listener;
+    gh::test::TcpListener listener;
     ASSERT_TRUE(listener.ok());
     TcpSocket s(AddressFamily::InterNetwork);
     s.Connect(IpAddress::Parse("127.0.0.1"), listener.Port());
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
-    nettest::WriteAll(peer, "bye");
+    gh::test::SendAll(peer, "bye");
     ::shutdown(peer, SHUT_RDWR);
     EXPECT_EQ(ReceiveExactly(s, 3), "bye");
     EXPECT_TRUE(s.Connected());
@@ -156,7 +156,7 @@ TEST(TcpSocket, WorksOverIPv6Loopback) {
 TEST(TcpSocket, ConnectErrorsCarryThePlatformCodes) {
     TcpSocket refused(AddressFamily::InterNetwork);
     try {
-        refused.Connect(IpAddress::Parse("127.0.0.1"), nettest::UnusedPort());
+        refused.Connect(IpAddress::Parse("127.0.0.1"), gh::test::UnusedPort());
         FAIL() << "connected";
     } catch (const SocketError& e) {
         EXPECT_EQ(e.Code(), 10061);
@@ -187,7 +187,7 @@ TEST(TcpSocket, ConnectErrorsCarryThePlatformCodes) {
 }
 
 TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
-    nettest::RawListener listener;
+    gh::test::TcpListener listener;
     ASSERT_TRUE(listener.ok());
     TcpSocket s(AddressFamily::InterNetwork);
     s.Connect(IpAddress::Parse("127.0.0.1"), listener.Port());
@@ -196,7 +196,7 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
         std::uint8_t b[2048];
         s.Receive(b);
     });
-    ASSERT_TRUE(nettest::WaitFor([&] { return s.BusyCalls() == 1; }));
+    ASSERT_TRUE(gh::test::WaitFor([&] { return s.BusyCalls() == 1; }));
     s.Close();
     receiver.Join();
     EXPECT_FALSE(receiver.returned);
@@ -206,40 +206,12 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedReceive) {
     EXPECT_FALSE(s.Connected());
 }
 
-// A listener that never accepts, with a backlog of 0: once its queue holds a connection,
-// further handshakes are not answered and connects stay pending.
-class FullListener {
-public:
-    FullListener() : listener("127.0.0.1", 0) {
-        if (!listener.ok()) return;
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(listener.Port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        for (int i = 0; i < 16 && !full; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            _fillers.push_back(fd);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-            pollfd p{fd, POLLOUT, 0};
-            full = ::poll(&p, 1, 300) == 0;  // still handshaking: the queue is full
-        }
-    }
-    ~FullListener() {
-        for (int fd : _fillers) ::close(fd);
-    }
-    nettest::RawListener listener;
-    bool full = false;
-
-private:
-    std::vector<int> _fillers;
-};
-
 TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
-    FullListener full;
-    ASSERT_TRUE(full.full) << "the listen queue never filled";
+    gh::test::FullListener full;
+    ASSERT_TRUE(full.ok()) << "the listen queue never filled";
     TcpSocket s(AddressFamily::InterNetwork);
-    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.listener.Port()); });
-    ASSERT_TRUE(nettest::WaitFor([&] { return s.BusyCalls() == 1; }));
+    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.Port()); });
+    ASSERT_TRUE(gh::test::WaitFor([&] { return s.BusyCalls() == 1; }));
     s.Close();
     connector.Join();
     EXPECT_FALSE(connector.returned) << "the connect completed";
@@ -249,16 +221,16 @@ TEST(TcpSocket, CloseFromAnotherThreadInterruptsABlockedConnect) {
 // A connect in flight holds a paced frame (of a minute) until it ends, here by a close once
 // the frame waits; with no connect in flight the frame does not wait.
 TEST(TcpSocket, APacedFrameWaitsForAConnectInFlight) {
-    FullListener full;
-    ASSERT_TRUE(full.full) << "the listen queue never filled";
+    gh::test::FullListener full;
+    ASSERT_TRUE(full.ok()) << "the listen queue never filled";
     Engine engine(nettest::PacedClock());
     engine.Frame();
     TcpSocket s(AddressFamily::InterNetwork);
-    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.listener.Port()); });
-    ASSERT_TRUE(nettest::WaitFor([&] { return IoActivity::PendingCount() == 1; }));
+    Blocked connector([&] { s.Connect(IpAddress::Parse("127.0.0.1"), full.Port()); });
+    ASSERT_TRUE(gh::test::WaitFor([&] { return IoActivity::PendingCount() == 1; }));
     std::atomic<bool> closedWhileWaiting{false};
     std::thread closer([&] {
-        closedWhileWaiting = nettest::WaitFor([] { return IoActivity::IsWaiting(); });
+        closedWhileWaiting = gh::test::WaitFor([] { return IoActivity::IsWaiting(); });
         s.Close();
     });
     EXPECT_LT(nettest::FramesUntil(engine, [] { return false; }, 1), 30.0);

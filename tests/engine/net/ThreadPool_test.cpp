@@ -34,7 +34,7 @@ TEST(ThreadPool, RunsWorkOnItsOwnThreadsInParallel) {
         });
     }
     // All three block at once, so each must have its own worker.
-    EXPECT_TRUE(nettest::WaitFor([&] { return started == 3; }));
+    EXPECT_TRUE(gh::test::WaitFor([&] { return started == 3; }));
     release.Set();
     EXPECT_EQ(ids.size(), 3u);
     EXPECT_TRUE(allOnWorkers);

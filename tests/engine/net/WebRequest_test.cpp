@@ -93,13 +93,13 @@ protected:
     // Sends and pumps frames until done.
     std::shared_ptr<WebRequest> Run(std::shared_ptr<WebRequest> r) {
         r->SendWebRequest();
-        EXPECT_TRUE(nettest::PumpUntil(engine, [&] { return r->IsDone(); })) << r->Url();
+        EXPECT_TRUE(gh::test::PumpUntil(engine, [&] { return r->IsDone(); })) << r->Url();
         return r;
     }
 
     gh::test::LogCapture log;
     Engine engine;
-    nettest::HttpServer server;
+    gh::test::HttpServer server;
     TaskOwner* owner = nullptr;
     std::mutex mutex;
     std::string lastBody, lastType, lastMethod;
@@ -137,7 +137,7 @@ TEST_F(WebRequestTest, HttpErrorStatusDeliversTheBodyAndIsNoNetworkError) {
 }
 
 TEST_F(WebRequestTest, UnreachableHostIsANetworkErrorWithAReason) {
-    auto r = Run(WebRequest::Post("http://127.0.0.1:" + std::to_string(nettest::UnusedPort()) + "/x", "payload"));
+    auto r = Run(WebRequest::Post("http://127.0.0.1:" + std::to_string(gh::test::UnusedPort()) + "/x", "payload"));
     EXPECT_TRUE(r->IsNetworkError());
     EXPECT_FALSE(r->Error().empty());
     EXPECT_EQ(r->ResponseCode(), 0);
@@ -160,7 +160,7 @@ TEST_F(WebRequestTest, TwoRequestsStartedInOneFrameBothComplete) {
     auto b = WebRequest::Get(server.Url("/bytes"));
     auto opA = a->SendWebRequest();
     auto opB = b->SendWebRequest();
-    EXPECT_TRUE(nettest::PumpUntil(engine, [&] { return opA->IsDone() && opB->IsDone(); }));
+    EXPECT_TRUE(gh::test::PumpUntil(engine, [&] { return opA->IsDone() && opB->IsDone(); }));
     EXPECT_EQ(a->GetDownloadHandler()->Text(), "hello web");
     EXPECT_EQ(b->GetDownloadHandler()->Data().size(), 256u);
 }
@@ -270,12 +270,12 @@ TEST_F(WebRequestTest, FrameTasksAwaitTheRequest) {
     std::optional<std::string> got;
     owner->StartTask(AwaitRequest(WebRequest::Get(server.Url("/text")), &got));
     EXPECT_FALSE(got);
-    EXPECT_TRUE(nettest::PumpUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_TRUE(gh::test::PumpUntil(engine, [&] { return got.has_value(); }));
     EXPECT_EQ(*got, "hello web");
 }
 
 TEST_F(WebRequestTest, AbortEndsTheRequestAsANetworkError) {
-    nettest::RawListener silent;  // accepts the connection, never answers
+    gh::test::TcpListener silent;  // accepts the connection, never answers
     ASSERT_TRUE(silent.ok());
     auto r = WebRequest::Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/");
     r->SendWebRequest();
@@ -298,7 +298,7 @@ TEST_F(WebRequestTest, SendingTwiceIsAnErrorThatChangesNothing) {
 
 TEST(WebRequestLifetime, ARequestNeverCompletesAfterItsEngineIsGone) {
     gh::test::LogCapture log;
-    nettest::RawListener silent;
+    gh::test::TcpListener silent;
     ASSERT_TRUE(silent.ok());
     std::shared_ptr<WebRequest> r;
     {
@@ -319,7 +319,7 @@ TEST(WebRequestLifetime, ARequestNeverCompletesAfterItsEngineIsGone) {
     const std::string file = dir.Write("a.txt", "A");
     auto fresh = WebRequest::Get("file://" + file);
     fresh->SendWebRequest();
-    EXPECT_TRUE(nettest::PumpUntil(second, [&] { return fresh->IsDone(); }));
+    EXPECT_TRUE(gh::test::PumpUntil(second, [&] { return fresh->IsDone(); }));
     EXPECT_EQ(fresh->GetDownloadHandler()->Text(), "A");
 }
 

@@ -1,36 +1,23 @@
 #include "NginxServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
 
-#include "UpdateTestSupport.h"
 #include "engine/platform/Files.h"
+#include "support/Loopback.h"
 
-namespace updtest {
+namespace gh::test {
 
 namespace {
 const char* kNginx = "/usr/sbin/nginx";
-
-bool Accepts(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    ::close(fd);
-    return ok;
-}
 }  // namespace
 
 NginxServer::NginxServer(std::string root, std::optional<Tls> tls)
@@ -65,7 +52,8 @@ pid {0}/nginx.pid;
 error_log {0}/logs/error.log warn;
 events {{ worker_connections 64; }}
 http {{
-  access_log off;
+  log_format bytes '$uri $body_bytes_sent';
+  access_log {0}/logs/access.log bytes;
   client_body_temp_path {0}/tmp/body;
   proxy_temp_path {0}/tmp/proxy;
   fastcgi_temp_path {0}/tmp/fastcgi;
@@ -110,14 +98,18 @@ std::string NginxServer::Url(const std::string& path) const {
     return fmt::format("{}://127.0.0.1:{}{}", _tls ? "https" : "http", _port, path);
 }
 
-bool MakeSelfSignedCert(const std::string& dir, NginxServer::Tls& out) {
-    out.certFile = dir + "/cert.pem";
-    out.keyFile = dir + "/key.pem";
-    std::string cmd = fmt::format(
-        "openssl req -x509 -newkey rsa:2048 -nodes -keyout '{}' -out '{}' -days 2 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1",
-        out.keyFile, out.certFile);
-    return std::system(cmd.c_str()) == 0 && engine::Files::Exists(out.certFile);
+long long NginxServer::BytesSent(const std::string& part, std::size_t from) const {
+    const std::string text = engine::Files::ReadAllText(_prefix.Path("logs/access.log")).value_or("");
+    std::istringstream in(text.substr(std::min(from, text.size())));
+    std::string uri;
+    long long bytes = 0, total = 0;
+    while (in >> uri >> bytes)
+        if (uri.find(part) != std::string::npos) total += bytes;
+    return total;
 }
 
-}  // namespace updtest
+std::size_t NginxServer::AccessLogSize() const {
+    return static_cast<std::size_t>(std::max(0LL, engine::Files::FileLength(_prefix.Path("logs/access.log"))));
+}
+
+}  // namespace gh::test
