@@ -103,6 +103,28 @@ TEST_F(UiRendererTest, MaskedScrollViewShowsOnlyTheViewport) {
     EXPECT_EQ(out.GetPixel32(48, 10), (Color32{32, 32, 40, 255}));
 }
 
+TEST_F(UiRendererTest, TextWrapsAndDrawsItsColourTag) {
+    ASSERT_FALSE(Font::Default()->IsFixedAdvance()) << "fonts-dejavu-core is missing: run scripts/install-deps.sh";
+    Text* t = MakeRect(CanvasObject(), "Label", {0, 0}, {88, 56})->GetGameObject()->AddComponent<Text>();
+    t->SetFontSize(14);
+    t->SetColor(Color(0.95f, 0.95f, 0.9f, 1));
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    t->SetText("Hit points <color=#ff3030>low</color> now");
+    const Texture2D& out = Render();
+    EXPECT_TRUE(gh::test::MatchesGolden(out, Golden("text_wrap_colour")));
+    EXPECT_GE(t->GetMesh().vertices.size(), 4u * 14);
+    // Some pixel of the tagged word is red, and the untagged words are light.
+    int red = 0, light = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Color32 p = out.GetPixel32(x, y);
+            if (p.r > 200 && p.g < 90) ++red;
+            if (p.r > 200 && p.g > 200) ++light;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_GT(light, 30);
+}
+
 TEST_F(UiRendererTest, CanvasGroupAtHalfAlphaFadesItsWholeSubtree) {
     GameObject* group = MakeRect(CanvasObject(), "Group", {0, 0}, {96, 64})->GetGameObject();
     group->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
