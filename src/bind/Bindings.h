@@ -44,6 +44,7 @@ void WWWForm(lua_State* L);
 void Time(lua_State* L);
 void Application(lua_State* L);
 void Screen(lua_State* L);
+void ScreenCapture(lua_State* L);
 void Input(lua_State* L);
 void PlayerPrefs(lua_State* L);
 void Debug(lua_State* L);

@@ -15,7 +15,7 @@ script::Registration::BindList EngineBindList::GetBindList() {
         &bind::RenderTexture, &bind::Camera, &bind::MaterialPropertyBlock, &bind::Renderer, &bind::LineRenderer,
         &bind::Shader, &bind::Material, &bind::Texture2D, &bind::Sprite, &bind::TextAsset, &bind::AssetBundle,
         &bind::AudioClip, &bind::AudioSource, &bind::Animator, &bind::Physics,
-        &bind::WWWForm, &bind::Time, &bind::Application, &bind::Screen, &bind::Input, &bind::PlayerPrefs,
+        &bind::WWWForm, &bind::Time, &bind::Application, &bind::Screen, &bind::ScreenCapture, &bind::Input, &bind::PlayerPrefs,
         &bind::Debug, &bind::LayerMask,
     };
 }

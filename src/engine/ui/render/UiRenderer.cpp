@@ -15,6 +15,7 @@
 #include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/render/Rasteriser.h"
+#include "engine/ui/render/ScreenCapture.h"
 
 namespace engine {
 namespace {
@@ -144,8 +145,16 @@ std::vector<Canvas*> CanvasesOf(const Camera* camera) {
     return out;
 }
 
-void ContentHook(Camera& camera, RenderTexture& target) { UiRenderer::RenderCamera(camera, target); }
-void ScreenHook(Texture2D& out) { UiRenderer::RenderScreen(out); }
+// A read may come right after the UI changed (a template instantiated this frame): the
+// canvases are brought up to date first, as a frame's canvas update would.
+void ContentHook(Camera& camera, RenderTexture& target) {
+    Canvas::ForceUpdateCanvases();
+    UiRenderer::RenderCamera(camera, target);
+}
+void ScreenHook(Texture2D& out) {
+    Canvas::ForceUpdateCanvases();
+    UiRenderer::RenderScreen(out);
+}
 
 struct FrameToken {};
 std::weak_ptr<FrameToken>& Token() {
@@ -157,10 +166,12 @@ Engine*& HookedEngine() {
     return engine;
 }
 
-// Every frame: cameras with a target texture that some canvas names draw it.
+// Every frame: cameras with a target texture that some canvas names draw it, then the
+// screenshots asked for in the frame are taken.
 void FramePass() {
     for (Camera* cam : Camera::AllCameras())
         if (cam->targetTexture && !CanvasesOf(cam).empty()) cam->Render();
+    ScreenCapture::FlushPending();
 }
 
 }  // namespace
