@@ -153,6 +153,37 @@ void Rasteriser::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, co
             b = pb.a0 + pb.dx * xs0 + pb.dy * dy;
             a = pa.a0 + pa.dx * xs0 + pa.dy * dy;
         }
+        // Texel coordinates in 16.16 fixed point along the span when they stay in range (a
+        // texture stretched over any sane span); else the float path below.
+        const float span = static_cast<float>(xe - xs + 1);
+        const float tx0 = u * static_cast<float>(_texW) - 0.5f, ty0 = v * static_cast<float>(_texH) - 0.5f;
+        const float dtx = pu.dx * static_cast<float>(_texW), dty = pv.dx * static_cast<float>(_texH);
+        const float lim = 16384.0f;
+        const bool fixedPath = _texels && flat && std::fabs(tx0) < lim && std::fabs(ty0) < lim &&
+                               std::fabs(tx0 + dtx * span) < lim && std::fabs(ty0 + dty * span) < lim;
+        if (fixedPath) {
+            std::int32_t fx = static_cast<std::int32_t>(tx0 * 65536.0f), fy = static_cast<std::int32_t>(ty0 * 65536.0f);
+            const std::int32_t sx = static_cast<std::int32_t>(dtx * 65536.0f), sy = static_cast<std::int32_t>(dty * 65536.0f);
+            const int maxX = _texW - 1, maxY = _texH - 1;
+            for (int x = xs; x <= xe; ++x, fx += sx, fy += sy) {
+                const int ix = fx >> 16, iy = fy >> 16;
+                const std::uint32_t wx = (static_cast<std::uint32_t>(fx) >> 8) & 255, wy = (static_cast<std::uint32_t>(fy) >> 8) & 255;
+                const int xa = std::clamp(ix, 0, maxX), xb = std::clamp(ix + 1, 0, maxX);
+                const int ya = std::clamp(iy, 0, maxY), yb = std::clamp(iy + 1, 0, maxY);
+                const Color32* r0 = _texels + static_cast<std::size_t>(ya) * static_cast<std::size_t>(_texW);
+                const Color32* r1 = _texels + static_cast<std::size_t>(yb) * static_cast<std::size_t>(_texW);
+                const Color32 c00 = r0[xa], c10 = r0[xb], c01 = r1[xa], c11 = r1[xb];
+                const std::uint32_t w11 = wx * wy, w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w00 = (256 - wx) * (256 - wy);
+                const std::uint32_t ta = (c00.a * w00 + c10.a * w10 + c01.a * w01 + c11.a * w11 + 32768) >> 16;
+                const std::uint32_t sa = Mul8(fa, ta);
+                if (sa == 0) continue;
+                const std::uint32_t tr = (c00.r * w00 + c10.r * w10 + c01.r * w01 + c11.r * w11 + 32768) >> 16;
+                const std::uint32_t tg = (c00.g * w00 + c10.g * w10 + c01.g * w01 + c11.g * w11 + 32768) >> 16;
+                const std::uint32_t tb = (c00.b * w00 + c10.b * w10 + c01.b * w01 + c11.b * w11 + 32768) >> 16;
+                BlendOver(row[x], Mul8(fr, tr), Mul8(fg, tg), Mul8(fb, tb), sa);
+            }
+            continue;
+        }
         for (int x = xs; x <= xe; ++x) {
             std::uint32_t sr = fr, sg = fg, sb = fb, sa = fa;
             if (!flat) {
