@@ -48,6 +48,20 @@ Plane MakePlane(Vector2 p0, Vector2 p1, Vector2 p2, float a0, float a1, float a2
     return {a0, ((a1 - a0) * y2 - (a2 - a0) * y1) * invDet, ((a2 - a0) * x1 - (a1 - a0) * x2) * invDet};
 }
 
+// The texel mix at texel (x0 + wx / 256, y0 + wy / 256), clamped to the texture's edges.
+inline Color32 Bilinear(const Color32* texels, int w, int h, int x0, int y0, std::uint32_t wx, std::uint32_t wy) {
+    const int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
+    const int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
+    const Color32* r0 = texels + static_cast<std::size_t>(ya) * static_cast<std::size_t>(w);
+    const Color32* r1 = texels + static_cast<std::size_t>(yb) * static_cast<std::size_t>(w);
+    const Color32 c00 = r0[xa], c10 = r0[xb], c01 = r1[xa], c11 = r1[xb];
+    const std::uint32_t w11 = wx * wy, w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w00 = (256 - wx) * (256 - wy);
+    auto mix = [&](std::uint8_t Color32::*ch) {
+        return static_cast<std::uint8_t>((c00.*ch * w00 + c10.*ch * w10 + c01.*ch * w01 + c11.*ch * w11 + 32768) >> 16);
+    };
+    return {mix(&Color32::r), mix(&Color32::g), mix(&Color32::b), mix(&Color32::a)};
+}
+
 }  // namespace
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -73,20 +87,10 @@ Color32 Rasteriser::_Sample(float u, float v) const {
     const float tx = u * static_cast<float>(_texW) - 0.5f, ty = v * static_cast<float>(_texH) - 0.5f;
     const float fx0 = std::floor(tx), fy0 = std::floor(ty);
     const auto fx = static_cast<std::uint32_t>((tx - fx0) * 256.0f), fy = static_cast<std::uint32_t>((ty - fy0) * 256.0f);
-    const int maxX = _texW - 1, maxY = _texH - 1;
     // Clamp in float first: a coordinate far outside would not fit an int.
     const int x0 = static_cast<int>(std::clamp(fx0, -1.0f, static_cast<float>(_texW)));
     const int y0 = static_cast<int>(std::clamp(fy0, -1.0f, static_cast<float>(_texH)));
-    const int xa = std::clamp(x0, 0, maxX), xb = std::clamp(x0 + 1, 0, maxX);
-    const int ya = std::clamp(y0, 0, maxY), yb = std::clamp(y0 + 1, 0, maxY);
-    const Color32* row0 = _texels + static_cast<std::size_t>(ya) * static_cast<std::size_t>(_texW);
-    const Color32* row1 = _texels + static_cast<std::size_t>(yb) * static_cast<std::size_t>(_texW);
-    const Color32 c00 = row0[xa], c10 = row0[xb], c01 = row1[xa], c11 = row1[xb];
-    const std::uint32_t w11 = fx * fy, w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w00 = (256 - fx) * (256 - fy);
-    auto mix = [&](std::uint8_t Color32::*ch) {
-        return static_cast<std::uint8_t>((c00.*ch * w00 + c10.*ch * w10 + c01.*ch * w01 + c11.*ch * w11 + 32768) >> 16);
-    };
-    return {mix(&Color32::r), mix(&Color32::g), mix(&Color32::b), mix(&Color32::a)};
+    return Bilinear(_texels, _texW, _texH, x0, y0, fx, fy);
 }
 
 void Rasteriser::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc) {
@@ -164,23 +168,11 @@ void Rasteriser::DrawTriangle(const RasterVertex& va, const RasterVertex& vb, co
         if (fixedPath) {
             std::int32_t fx = static_cast<std::int32_t>(tx0 * 65536.0f), fy = static_cast<std::int32_t>(ty0 * 65536.0f);
             const std::int32_t sx = static_cast<std::int32_t>(dtx * 65536.0f), sy = static_cast<std::int32_t>(dty * 65536.0f);
-            const int maxX = _texW - 1, maxY = _texH - 1;
             for (int x = xs; x <= xe; ++x, fx += sx, fy += sy) {
-                const int ix = fx >> 16, iy = fy >> 16;
-                const std::uint32_t wx = (static_cast<std::uint32_t>(fx) >> 8) & 255, wy = (static_cast<std::uint32_t>(fy) >> 8) & 255;
-                const int xa = std::clamp(ix, 0, maxX), xb = std::clamp(ix + 1, 0, maxX);
-                const int ya = std::clamp(iy, 0, maxY), yb = std::clamp(iy + 1, 0, maxY);
-                const Color32* r0 = _texels + static_cast<std::size_t>(ya) * static_cast<std::size_t>(_texW);
-                const Color32* r1 = _texels + static_cast<std::size_t>(yb) * static_cast<std::size_t>(_texW);
-                const Color32 c00 = r0[xa], c10 = r0[xb], c01 = r1[xa], c11 = r1[xb];
-                const std::uint32_t w11 = wx * wy, w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w00 = (256 - wx) * (256 - wy);
-                const std::uint32_t ta = (c00.a * w00 + c10.a * w10 + c01.a * w01 + c11.a * w11 + 32768) >> 16;
-                const std::uint32_t sa = Mul8(fa, ta);
-                if (sa == 0) continue;
-                const std::uint32_t tr = (c00.r * w00 + c10.r * w10 + c01.r * w01 + c11.r * w11 + 32768) >> 16;
-                const std::uint32_t tg = (c00.g * w00 + c10.g * w10 + c01.g * w01 + c11.g * w11 + 32768) >> 16;
-                const std::uint32_t tb = (c00.b * w00 + c10.b * w10 + c01.b * w01 + c11.b * w11 + 32768) >> 16;
-                BlendOver(row[x], Mul8(fr, tr), Mul8(fg, tg), Mul8(fb, tb), sa);
+                const Color32 t = Bilinear(_texels, _texW, _texH, fx >> 16, fy >> 16, (static_cast<std::uint32_t>(fx) >> 8) & 255,
+                                           (static_cast<std::uint32_t>(fy) >> 8) & 255);
+                const std::uint32_t sa = Mul8(fa, t.a);
+                if (sa != 0) BlendOver(row[x], Mul8(fr, t.r), Mul8(fg, t.g), Mul8(fb, t.b), sa);
             }
             continue;
         }
