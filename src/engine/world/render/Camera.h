@@ -1,6 +1,7 @@
 #pragma once
 // Camera: a view into the world: projection, viewport, clear settings and target. Headless it
-// draws nothing; it keeps the state, and does the projection maths scripts and UI code use
+// draws no 3D content (Render clears its target and lets the UI renderer draw the canvases it
+// shows); it keeps the state, and does the projection maths scripts and UI code use
 // (world <-> screen <-> viewport, rays through screen points).
 //
 // Spaces: screen points are pixels from the lower-left corner of the camera's pixel rect
