@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/render/ScreenCapture.h"
 #include "engine/core/Time.h"
 #include "engine/net/BundleFetcher.h"
 #include "engine/net/Reachability.h"
@@ -150,6 +151,15 @@ std::string HostApp::_ApplyDescription(const std::optional<std::string>& text) {
     return j["bootScene"].get<std::string>();
 }
 
+void HostApp::_TakeScreenshots(std::vector<ScreenshotRequest>& shots, long frames) {
+    std::erase_if(shots, [&](const ScreenshotRequest& s) {
+        if (s.byTime ? Time::time < s.time : frames < s.frame) return false;
+        if (engine::ScreenCapture::WriteScreenshot(s.file))
+            std::printf("gamehost: screenshot %s (frame %ld, game time %.2fs)\n", s.file.c_str(), frames, Time::time);
+        return true;
+    });
+}
+
 int HostApp::Run() {
     if (!_SetUpPlatform()) return 2;
     // A bad input script stops the run before anything of the game has started.
@@ -190,6 +200,7 @@ int HostApp::Run() {
     if (!_options.inputFile.empty()) _input.Play(engine);
     long frames = 0;
     std::string why;
+    std::vector<ScreenshotRequest> shots = _options.screenshots;
     for (;;) {
         if (engine.IsQuitRequested()) { why = "the game quit"; break; }
         if (gStopSignal) { why = "stopped by signal"; break; }
@@ -197,7 +208,11 @@ int HostApp::Run() {
         if (_options.seconds && Time::time >= *_options.seconds) { why = "time limit"; break; }
         engine.RunFrames(1);
         ++frames;
+        _TakeScreenshots(shots, frames);
     }
+    for (const ScreenshotRequest& s : shots)
+        Log::Warningf("gamehost: --screenshot {} was not taken: the run ended at frame {}, game time {:.2f}s", s.spec,
+                      frames, Time::time);
     presenter.PrintSummary(frames, Time::time, why);
     presenter.Detach();
     Prefs::Save();

@@ -5,6 +5,7 @@
 // directory while it runs: a second gamehost on the same directory exits at once.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DataDirLock.h"
 #include "HostOptions.h"
@@ -21,6 +22,8 @@ public:
     int Run();
 
 private:
+    // Writes the screenshots due after `frames` frames and drops them from the list.
+    void _TakeScreenshots(std::vector<ScreenshotRequest>& shots, long frames);
     bool _SetUpPlatform();
     bool _ApplyPrefs();
     bool _ApplySettingOverrides();

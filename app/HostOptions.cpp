@@ -1,5 +1,11 @@
 #include "HostOptions.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include <CLI/CLI.hpp>
 
 bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
@@ -26,12 +32,58 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         ->check(CLI::IsMember({"yes", "no"}));
     app.add_option("--reachability", o.reachability, "network the platform reports: lan, carrier or none")
         ->check(CLI::IsMember({"lan", "carrier", "none"}));
+    std::vector<std::string> screenshots;
+    app.add_option("--screenshot", screenshots,
+                   "write the screen as PNG: WHEN:FILE.png, WHEN a frame count (f120) or a game time (2.5s); repeatable");
     AddDeviceOptions(app, o.device);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
         return false;
+    }
+    for (const std::string& spec : screenshots) {
+        ScreenshotRequest r;
+        if (std::string error; !ParseScreenshotRequest(spec, r, error)) {
+            std::fprintf(stderr, "gamehost: --screenshot %s: %s\n", spec.c_str(), error.c_str());
+            exitCode = 2;
+            return false;
+        }
+        o.screenshots.push_back(r);
+    }
+    return true;
+}
+
+bool ParseScreenshotRequest(const std::string& spec, ScreenshotRequest& out, std::string& error) {
+    const std::size_t colon = spec.find(':');
+    if (colon == std::string::npos || colon + 1 >= spec.size()) {
+        error = "expected WHEN:FILE.png (WHEN f120, 120 or 2.5s)";
+        return false;
+    }
+    std::string when = spec.substr(0, colon);
+    out.file = spec.substr(colon + 1);
+    out.spec = spec;
+    out.byTime = !when.empty() && when.back() == 's';
+    if (out.byTime) when.pop_back();
+    else if (!when.empty() && when.front() == 'f') when.erase(0, 1);
+    char* end = nullptr;
+    if (when.empty() || when.front() == '-' || when.front() == '+' || std::isspace(static_cast<unsigned char>(when.front()))) {
+        error = "WHEN must be a frame count (f120) or a game time in seconds (2.5s)";
+        return false;
+    }
+    if (out.byTime) {
+        out.time = std::strtod(when.c_str(), &end);
+        if (*end != '\0' || !std::isfinite(out.time)) {
+            error = "the game time must be a number of seconds, 0 or more (2.5s)";
+            return false;
+        }
+    } else {
+        errno = 0;
+        out.frame = std::strtol(when.c_str(), &end, 10);
+        if (*end != '\0' || errno == ERANGE || out.frame < 1) {
+            error = "the frame count must be a whole number, 1 or more (f120)";
+            return false;
+        }
     }
     return true;
 }

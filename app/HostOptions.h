@@ -7,6 +7,19 @@
 
 #include "DeviceOptions.h"
 
+// --screenshot WHEN:FILE.png: WHEN is a frame count ("f120" or "120": at the end of the
+// 120th frame) or a game time ("2.5s": at the end of the first frame whose game time has
+// reached 2.5 seconds).
+struct ScreenshotRequest {
+    bool byTime = false;
+    long frame = 0;
+    double time = 0;
+    std::string file;
+    std::string spec;  // as given
+};
+// False with the reason in error for a malformed WHEN or an empty FILE.
+bool ParseScreenshotRequest(const std::string& spec, ScreenshotRequest& out, std::string& error);
+
 struct HostOptions {
     std::string packageDir;           // directory, file:// or http:// URL of the package
     std::string dataDir;              // writable data directory
@@ -25,6 +38,7 @@ struct HostOptions {
     std::string answer = "yes";         // how dialogs are answered without a terminal
     std::string reachability = "lan";   // what the platform reports: lan, carrier or none
     DeviceOptions device;               // channel simulator and local voice service
+    std::vector<ScreenshotRequest> screenshots;  // --screenshot, repeatable
 };
 
 // Parses argv; on --help or an error prints to stdout/stderr and returns the exit code

@@ -15,6 +15,7 @@ packages=(
   libpng-dev libturbojpeg0-dev
   libsndfile1-dev
   libqrencode-dev
+  libfreetype-dev fonts-dejavu-core
   zbar-tools
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,6 +9,9 @@
 # private key stays in OUT_DIR/keys and signs the release (publish --sign-key).
 # `make run` also passes the input script examples/demo/input.json (--input) and the preference
 # DemoTour=1, so the lobby's widget tour is played and the lobby waits for it.
+# Screenshots (--screenshot): the update screen at frame 5, the lobby's ranking screen at 8 s
+# and its widget tour at 20 s of game time, as OUT_DIR/screenshots/*.png (gamehost prints each
+# path as it writes it).
 # Usage: examples/demo/run.sh BUILD_DIR OUT_DIR [gamehost options...]
 #   BUILD_DIR  a CMake build directory holding tools/gamepack/gamepack and app/gamehost
 #   OUT_DIR    where the packages, the server directory and the writable data (OUT_DIR/data) go
@@ -89,7 +92,14 @@ echo "run.sh: update server on http://127.0.0.1:$port/app"
 # A fresh device: nothing installed yet.
 rm -rf "$out_dir/data"
 mkdir -p "$out_dir/data"
+mkdir -p "$out_dir/screenshots"
+rm -f "$out_dir/screenshots/"*.png
+shots=(--screenshot "f5:$out_dir/screenshots/update.png" --screenshot "8s:$out_dir/screenshots/lobby-ranking.png"
+       --screenshot "20s:$out_dir/screenshots/lobby-widgets.png")
 status=0
-"$gamehost" --package "$out_dir/package" --data "$out_dir/data" "$@" || status=$?
+"$gamehost" --package "$out_dir/package" --data "$out_dir/data" "${shots[@]}" "$@" || status=$?
+for shot in "$out_dir/screenshots/"*.png; do
+  [ -f "$shot" ] && echo "run.sh: screenshot $shot"
+done
 stop_server
 exit "$status"

@@ -68,6 +68,7 @@ void Time(lua_State* L);
 void Application(lua_State* L);
 void SystemInfo(lua_State* L);
 void Screen(lua_State* L);
+void ScreenCapture(lua_State* L);
 void Input(lua_State* L);
 void PlayerPrefs(lua_State* L);
 void Debug(lua_State* L);

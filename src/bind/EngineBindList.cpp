@@ -30,7 +30,7 @@ script::Registration::BindList EngineBindList::GetBindList() {
         &bind::Physics,
         // web requests and static services
         &bind::WWWForm, &bind::WebRequest, &bind::Time, &bind::Application, &bind::SystemInfo, &bind::Screen,
-        &bind::Input, &bind::PlayerPrefs, &bind::Debug, &bind::LayerMask,
+        &bind::ScreenCapture, &bind::Input, &bind::PlayerPrefs, &bind::Debug, &bind::LayerMask,
     };
 }
 

@@ -12,6 +12,8 @@
 #include "PackageBuilder.h"
 #include "DevServer.h"
 #include "integration/StartUpSupport.h"
+#include "engine/asset/Texture2D.h"
+#include "engine/platform/Files.h"
 #include "support/QrDecode.h"
 #include "support/TempDir.h"
 
@@ -236,6 +238,19 @@ TEST_F(StartUp, TheDemosContentGivesTheSharePictureAndHidesIdleEffects) {
     EXPECT_EQ(out.find("_ShareImage NameCanvas"), std::string::npos) << out;
     ASSERT_TRUE(tmp.Exists("data/share.png")) << out;
     EXPECT_EQ(DecodeQr(tmp.Path("data/share.png")), kShareUrl);
+    // The picture shows the template's canvas as its camera draws it: the banner and its stripe
+    // over the camera's clear colour, left of the QR block.
+    {
+        auto bytes = engine::Files::ReadAllBytes(tmp.Path("data/share.png"));
+        ASSERT_TRUE(bytes);
+        std::string error;
+        auto pic = engine::Texture2D::Decode(*bytes, error);
+        ASSERT_TRUE(pic) << error;
+        ASSERT_EQ(pic->Width(), 640);
+        EXPECT_EQ(pic->GetPixel32(30, 200), (engine::Color32{41, 56, 107, 255}));    // banner
+        EXPECT_EQ(pic->GetPixel32(200, 331), (engine::Color32{237, 158, 46, 255}));  // stripe
+        EXPECT_EQ(pic->GetPixel32(10, 10), (engine::Color32{242, 224, 179, 255}));   // the camera's clear
+    }
     EXPECT_NE(out.find(kQuit), std::string::npos);
 
     // A package whose layer table was damaged after the build does not start.

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/asset/Font.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Md5.h"
 #include "engine/template/TypeRegistry.h"
@@ -212,6 +213,26 @@ TEST_F(PackageBuilderTest, ErrorsNameTheFileAndWhatIsWrong) {
             if (engine::Files::ListFiles(dir).empty()) engine::Files::DeleteDirectory(dir);
         }
     }
+}
+
+TEST_F(PackageBuilderTest, AFontFileIsAFontAssetAsItIs) {
+    auto face = engine::Files::ReadAllBytes(engine::Font::kDefaultFacePath);
+    ASSERT_TRUE(face) << "fonts-dejavu-core is missing: run scripts/install-deps.sh";
+    src.Write("bundles/font.ab/Title.ttf", std::string(face->begin(), face->end()));
+    PackageBuilder::Build(src.path(), Out(), {});
+    auto bundle = engine::AssetBundle::LoadFromFile(Out() + "/AssetBundle/font.ab");
+    ASSERT_TRUE(bundle);
+    auto font = bundle->LoadAsset<engine::Font>("Title");
+    ASSERT_TRUE(font);
+    EXPECT_FALSE(font->IsFixedAdvance());
+    EXPECT_GT(font->Advance(U'W', 20), font->Advance(U'i', 20));
+    // A file that only starts like a font is refused, naming it.
+    font.reset();
+    bundle->Unload(true);
+    bundle.reset();
+    engine::Files::DeleteDirectory(Out());
+    src.Write("bundles/font.ab/Broken.ttf", std::string("\0\1\0\0garbage-garbage", 19));
+    ExpectBuildError({"bundles/font.ab/Broken.ttf", "cannot be loaded as font", "not a font file"});
 }
 
 TEST_F(PackageBuilderTest, AFailedBuildLeavesAnExistingPackageAlone) {

@@ -8,6 +8,7 @@
 #include "BuildError.h"
 #include "engine/asset/AssetBundle.h"
 #include "engine/asset/BundleWriter.h"
+#include "engine/asset/Font.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Files.h"
@@ -133,6 +134,8 @@ CompiledBundle BundleCompiler::Compile(const SourceBundle& bundle) {
             ScanReferences(j, a, bundle.name, out.dependencies);
             std::string text = j.dump();
             bytes.assign(text.begin(), text.end());
+        } else if (a.type == "font" && engine::Font::IsFontFile(bytes)) {
+            // A font file goes in as it is; loading the built bundle checks that FreeType reads it.
         } else if (a.type != "text" && a.type != "texture" && a.type != "audio") {
             ScanReferences(ParseJson(bytes, a.display), a, bundle.name, out.dependencies);
         }

@@ -24,6 +24,7 @@ struct Suffix {
 constexpr Suffix kSuffixes[] = {
     {".prefab.json", "template"},     {".scene.json", "scene"},       {".sprite.json", "sprite"},
     {".shader.json", "shader"},       {".material.json", "material"}, {".font.json", "font"},
+    {".ttf", "font"}, {".otf", "font"},
     {".controller.json", "controller"}, {".curve.json", "curve"},     {".clip.json", "clip"},
     {".shadervariants.json", "shadervariants"}, {".rendertexture.json", "rendertexture"},
     {".png", "texture"}, {".jpg", "texture"}, {".jpeg", "texture"},

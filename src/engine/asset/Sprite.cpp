@@ -22,11 +22,19 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     return sprite;
 }
 
+bool Sprite::SetBorder(Vector4 b) {
+    if (!(b.x >= 0 && b.y >= 0 && b.z >= 0 && b.w >= 0) || b.x + b.z > _rect.width || b.y + b.w > _rect.height) return false;
+    _border = b;
+    return true;
+}
+
 nlohmann::json Sprite::ToJson(const nlohmann::json& textureRef) const {
-    return {{"texture", textureRef},
-            {"rect", assetjson::FromRect(_rect)},
-            {"pivot", assetjson::FromVector2(_pivot)},
-            {"pixelsPerUnit", _pixelsPerUnit}};
+    nlohmann::json j{{"texture", textureRef},
+                     {"rect", assetjson::FromRect(_rect)},
+                     {"pivot", assetjson::FromVector2(_pivot)},
+                     {"pixelsPerUnit", _pixelsPerUnit}};
+    if (HasBorder()) j["border"] = assetjson::FromVector4(_border);
+    return j;
 }
 
 AssetPtr Sprite::Load(std::span<const std::uint8_t> payload, const nlohmann::json&, AssetLoadContext& context) {
@@ -45,6 +53,8 @@ AssetPtr Sprite::Load(std::span<const std::uint8_t> payload, const nlohmann::jso
                                  "] does not fit its texture of " + std::to_string(texture->Width()) + "x" +
                                  std::to_string(texture->Height()) + " (or pixelsPerUnit is not positive)");
     }
+    if (j.contains("border") && !sprite->SetBorder(assetjson::ToVector4(j.at("border"), "border")))
+        throw std::runtime_error("sprite border must be 0 or more on each side and fit the sprite's rect");
     sprite->name = context.AssetName();
     return sprite;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Sprite: a rectangle of a shared texture with a pivot, as UI images and icons use it.
 //
-// Payload (JSON): {"texture": ref, "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n}.
+// Payload (JSON): {"texture": ref, "rect": [x, y, w, h], "pivot": [x, y], "pixelsPerUnit": n,
+// "border": [left, bottom, right, top]}. The border (pixels of the rect, default none) is what
+// a sliced image keeps unscaled at its edges; left + right and bottom + top must fit the rect.
 // The texture reference is an asset name in the same bundle or {"asset", "bundle"}; the rect
 // is in pixels from the lower-left corner and defaults to the whole texture; the pivot is
 // normalised (default centre). A rect outside the texture is an error.
@@ -17,6 +19,7 @@
 #include "engine/asset/Texture2D.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
 
 namespace engine {
 
@@ -38,6 +41,11 @@ public:
     Vector2 Pivot() const { return _pivot; }
     Vector2 PivotPixels() const { return {_pivot.x * _rect.width, _pivot.y * _rect.height}; }
     float PixelsPerUnit() const { return _pixelsPerUnit; }
+    // (left, bottom, right, top) in pixels.
+    Vector4 Border() const { return _border; }
+    bool HasBorder() const { return _border.x > 0 || _border.y > 0 || _border.z > 0 || _border.w > 0; }
+    // False (nothing changed) when a side is negative or the borders do not fit the rect.
+    bool SetBorder(Vector4 border);
 
     // The payload for this sprite, naming its texture by the given reference.
     nlohmann::json ToJson(const nlohmann::json& textureRef) const;
@@ -49,6 +57,7 @@ private:
     Rect _rect;
     Vector2 _pivot{0.5f, 0.5f};
     float _pixelsPerUnit = 100.0f;
+    Vector4 _border;
 };
 
 }  // namespace engine

@@ -51,6 +51,8 @@ public:
     void SetPixel32(int x, int y, Color32 c);
     void SetPixel(int x, int y, Color c) { SetPixel32(x, y, c.ToColor32()); }
     const std::vector<Color32>& GetPixels32() const { return _pixels; }
+    // The pixels in place, for renderers writing many at once (width * height, bottom row first).
+    std::span<Color32> PixelData() { return _pixels; }
     // False (nothing changed) when the count is not width * height.
     bool SetPixels32(std::span<const Color32> pixels);
     // New size and format; the pixels are cleared.

@@ -5,6 +5,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/render/UiRenderer.h"
 
 namespace engine {
 namespace {
@@ -49,13 +50,26 @@ void Canvas::SetScaleFactor(float f) {
     UpdateRootRect();
 }
 
+Camera* Canvas::GetRenderCamera() const {
+    if (renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
+    return worldCamera.Get();
+}
+
+Vector2 Canvas::SurfaceSize() const {
+    if (Camera* cam = GetRenderCamera()) {
+        Rect r = cam->GetPixelRect();
+        return {r.width, r.height};
+    }
+    return RectTransform::GetScreenSize();
+}
+
 void Canvas::UpdateRootRect() {
     if (!IsActiveAndEnabled() || !IsRootCanvas()) return;
+    const Vector2 screen = SurfaceSize();
     if (CanvasScaler* s = GetGameObject()->GetComponent<CanvasScaler>(); s && s->IsActiveAndEnabled())
-        _scaleFactor = s->ComputeScaleFactor(RectTransform::GetScreenSize());
+        _scaleFactor = s->ComputeScaleFactor(screen);
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
-    Vector2 screen = RectTransform::GetScreenSize();
     rt->anchorMin = Vector2(0, 0);
     rt->anchorMax = Vector2(0, 0);
     rt->pivot = Vector2(0.5f, 0.5f);
@@ -79,6 +93,7 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
 
 void Canvas::OnEnable() {
     CanvasUpdateRegistry::EnsureHooked();
+    UiRenderer::Install();
     Enabled().push_back(ObjectRef<Canvas>(this));
     UpdateRootRect();
 }

@@ -1,10 +1,16 @@
 #pragma once
-// Canvas: the root of a UI hierarchy. Only screen-space overlay geometry is modelled: a root
-// canvas covers the screen (RectTransform::GetScreenSize) with its pivot at the screen centre,
-// its size the screen size divided by the scale factor and its scale the scale factor, so
-// world x/y of everything under it are screen pixels (origin bottom-left). The other render
-// modes are kept as data and laid out like overlays. A root canvas keeps its RectTransform in
-// line with the screen on enable, at every canvas update and when the scaler changes.
+// Canvas: the root of a UI hierarchy. Only screen-space geometry is modelled: a root canvas
+// covers its surface with its pivot at the surface centre, its size the surface size divided by
+// the scale factor and its scale the scale factor. The surface is the screen
+// (RectTransform::GetScreenSize), or, for a ScreenSpaceCamera canvas with a worldCamera, that
+// camera's pixel rect (its target texture's). Under an overlay canvas world x/y are screen
+// pixels (origin bottom-left). WorldSpace is kept as data and laid out like an overlay. A root
+// canvas keeps its RectTransform in line with its surface on enable, at every canvas update and
+// when the scaler changes.
+//
+// Drawing (UiRenderer): the screen shows the overlay canvases, and the camera-mode canvases
+// of the screen's cameras; a camera with a target texture draws the camera-mode canvases that
+// name it as worldCamera into that texture.
 //
 // Sorting: a root canvas (or a nested one with overrideSorting) sorts by its own sortingOrder;
 // other nested canvases take their parent canvas's order. Higher orders are on top.
@@ -16,6 +22,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/world/render/Camera.h"
 
 namespace engine {
 
@@ -31,6 +38,7 @@ public:
     float referencePixelsPerUnit = 100;
     float planeDistance = 100;
     std::string sortingLayerName = "Default";
+    ObjectRef<Camera> worldCamera;
 
     Canvas() = default;
     const char* TypeName() const override { return "Canvas"; }
@@ -44,8 +52,12 @@ public:
     float GetScaleFactor() const { return _scaleFactor; }
     // Values <= 0 are refused. Re-fits the rect of a root canvas.
     void SetScaleFactor(float f);
-    // Re-fits a root canvas to the screen (asks the CanvasScaler on the object first).
+    // Re-fits a root canvas to its surface (asks the CanvasScaler on the object first).
     void UpdateRootRect();
+    // The size in pixels of what a root canvas covers (see above).
+    Vector2 SurfaceSize() const;
+    // The camera a ScreenSpaceCamera canvas is drawn by; null for the other modes.
+    Camera* GetRenderCamera() const;
 
     // Runs the canvas update now: layout controllers look for changed children, then the
     // queued layout rebuilds, clipping and graphic rebuilds run.

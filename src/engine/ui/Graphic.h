@@ -1,7 +1,8 @@
 #pragma once
 // Graphic: the base of everything visible on a canvas (images, texts, raw images, custom
-// meshes). Headless: nothing is drawn, but the mesh is built for real and kept (GetMesh), so
-// geometry, colours and texture coordinates can be inspected.
+// meshes). The mesh is built for real and kept (GetMesh); the UI renderer (render/UiRenderer)
+// draws it when a picture is asked for, and tests can inspect geometry, colours and texture
+// coordinates.
 //
 // Mesh building: SetVerticesDirty / SetMaterialDirty queue the graphic; the canvas update of
 // the frame (or Canvas::ForceUpdateCanvases) rebuilds it once, calling OnPopulateMesh (or,

@@ -130,6 +130,15 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
         _GenerateFilled(vh, r, uv);
         return;
     }
+    const auto& s = GetActiveSprite();
+    if (type == Type::Sliced && s && s->HasBorder()) {
+        _GenerateSliced(vh, GetPixelAdjustedRect(), uv);
+        return;
+    }
+    if (type == Type::Tiled && s && s->GetRect().width > 0 && s->GetRect().height > 0) {
+        _GenerateTiled(vh, GetPixelAdjustedRect(), uv);
+        return;
+    }
     const Color32 c = GetColor().ToColor32();
     vh.AddVert(Vector3(r.xMin(), r.yMin(), 0), c, Vector2(uv.xMin(), uv.yMin()));
     vh.AddVert(Vector3(r.xMin(), r.yMax(), 0), c, Vector2(uv.xMin(), uv.yMax()));
@@ -176,6 +185,76 @@ void Image::_GenerateFilled(VertexHelper& vh, const Rect& r, const Rect& uv) con
         vert({0.5f + dx * t, 0.5f + dy * t});
     }
     for (int i = 1; i + 1 < vh.currentVertCount(); ++i) vh.AddTriangle(0, i, i + 1);
+}
+
+namespace {
+
+void AddQuad(VertexHelper& vh, Vector2 p0, Vector2 p1, Vector2 t0, Vector2 t1, Color32 c) {
+    const int k = vh.currentVertCount();
+    vh.AddVert(Vector3(p0.x, p0.y, 0), c, Vector2(t0.x, t0.y));
+    vh.AddVert(Vector3(p0.x, p1.y, 0), c, Vector2(t0.x, t1.y));
+    vh.AddVert(Vector3(p1.x, p1.y, 0), c, Vector2(t1.x, t1.y));
+    vh.AddVert(Vector3(p1.x, p0.y, 0), c, Vector2(t1.x, t0.y));
+    vh.AddTriangle(k, k + 1, k + 2);
+    vh.AddTriangle(k + 2, k + 3, k);
+}
+
+}  // namespace
+
+void Image::_GenerateSliced(VertexHelper& vh, const Rect& r, const Rect& uv) const {
+    const auto& s = GetActiveSprite();
+    const Vector4 border = s->Border();
+    const Rect& sr = s->GetRect();
+    const float ppu = PixelsPerUnit();
+    // Border sizes in the rect's units, shrunk in proportion when they do not fit.
+    float left = border.x / ppu, bottom = border.y / ppu, right = border.z / ppu, top = border.w / ppu;
+    if (left + right > r.width && left + right > 0) {
+        const float k = r.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > r.height && bottom + top > 0) {
+        const float k = r.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()};
+    const float ys[4] = {r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()};
+    const float us[4] = {uv.xMin(), uv.xMin() + uv.width * border.x / sr.width, uv.xMax() - uv.width * border.z / sr.width, uv.xMax()};
+    const float vs[4] = {uv.yMin(), uv.yMin() + uv.height * border.y / sr.height, uv.yMax() - uv.height * border.w / sr.height, uv.yMax()};
+    const Color32 c = GetColor().ToColor32();
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y) {
+            if (!fillCenter && x == 1 && y == 1) continue;
+            if (xs[x + 1] <= xs[x] || ys[y + 1] <= ys[y]) continue;
+            AddQuad(vh, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c);
+        }
+}
+
+void Image::_GenerateTiled(VertexHelper& vh, const Rect& r, const Rect& uv) const {
+    const Rect& sr = GetActiveSprite()->GetRect();
+    const float ppu = PixelsPerUnit();
+    float tileW = sr.width / ppu, tileH = sr.height / ppu;
+    if (!(tileW > 0) || !(tileH > 0) || !(r.width > 0) || !(r.height > 0)) return;
+    constexpr double kMaxTiles = 4096;
+    const double tiles = std::ceil(r.width / tileW) * std::ceil(r.height / tileH);
+    if (!std::isfinite(tiles)) return;
+    if (tiles > kMaxTiles) {
+        const auto grow = static_cast<float>(std::sqrt(tiles / kMaxTiles)) * 1.01f;
+        tileW *= grow;
+        tileH *= grow;
+    }
+    const Color32 c = GetColor().ToColor32();
+    const int nx = static_cast<int>(std::ceil(r.width / tileW)), ny = static_cast<int>(std::ceil(r.height / tileH));
+    for (int j = 0; j < ny; ++j) {
+        const float y = r.yMin() + tileH * static_cast<float>(j), y1 = std::min(y + tileH, r.yMax());
+        const float v1 = uv.yMin() + uv.height * (y1 - y) / tileH;
+        for (int i = 0; i < nx; ++i) {
+            const float x = r.xMin() + tileW * static_cast<float>(i), x1 = std::min(x + tileW, r.xMax());
+            const float u1 = uv.xMin() + uv.width * (x1 - x) / tileW;
+            AddQuad(vh, {x, y}, {x1, y1}, {uv.xMin(), uv.yMin()}, {u1, v1}, c);
+        }
+    }
 }
 
 bool Image::IsRaycastLocationValid(Vector2 screenPoint) const {

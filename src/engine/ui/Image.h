@@ -4,7 +4,12 @@
 // The drawn sprite is overrideSprite when set, else sprite; without either the image is a
 // plain coloured quad (white texture, or the material's _MainTex). Types:
 //   Simple  one quad over the rect (shrunk to the sprite's aspect with preserveAspect);
-//   Sliced / Tiled  built as Simple (sprites carry no borders here);
+//   Sliced  nine quads: the sprite's borders keep their size (in canvas units: pixels / the
+//           image's pixels per unit; shrunk together when the rect is smaller), the centre
+//           and edges stretch; fillCenter false leaves the centre out. Without borders, Simple.
+//   Tiled   the sprite repeated at its native size from the rect's lower-left corner, the
+//           last row and column cut (texture coordinates cut with them); at most 4096 tiles,
+//           beyond which the tile grows so the count fits.
 //   Filled  the part of the quad given by fillAmount: Horizontal and Vertical cut the quad
 //           (fillOrigin 0 = left/bottom, 1 = right/top); the radial methods build a fan
 //           around the centre, clockwise from the top when fillClockwise.
@@ -71,6 +76,8 @@ protected:
 private:
     Rect _DrawingRect() const;
     void _GenerateFilled(VertexHelper& vh, const Rect& r, const Rect& uv) const;
+    void _GenerateSliced(VertexHelper& vh, const Rect& r, const Rect& uv) const;
+    void _GenerateTiled(VertexHelper& vh, const Rect& r, const Rect& uv) const;
 };
 
 }  // namespace engine

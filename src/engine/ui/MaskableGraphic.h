@@ -1,6 +1,6 @@
 #pragma once
-// MaskableGraphic: a Graphic that masks above it may clip. There is no drawing, so masking is
-// state only: the maskable flag, the clip rect a RectMask2D above it gives (world space), and
+// MaskableGraphic: a Graphic that masks above it may clip. Masking is state the renderer and
+// the raycaster act on: the maskable flag, the clip rect a RectMask2D above it gives (world space), and
 // whether that clipper culled it because its rect lies wholly outside (the raycaster then
 // skips it). onCullStateChanged fires on each change of the culled state.
 // Ownership: owned by its GameObject. Threading: main thread only.

@@ -3,7 +3,8 @@
 // contents. Without a texture it draws with the material's _MainTex or the white texture.
 // Preferred size: the texture's size times uvRect's size.
 // `texture` may be any Texture: a Texture2D is also the graphic's main texture; a render
-// texture has no pixels in memory, so the main texture is then the material's or white.
+// texture is not (the main texture is then the material's or white), but the UI renderer
+// draws the render texture's pixels.
 // Ownership: shares its texture. Threading: main thread only.
 #include <memory>
 

@@ -1,6 +1,7 @@
 #pragma once
-// RectMask2D: clips the UI below it to its own rectangle (a scroll view's viewport). Nothing
-// is drawn, so clipping is state the rest of the toolkit acts on:
+// RectMask2D: clips the UI below it to its own rectangle (a scroll view's viewport). Clipping
+// is state the rest of the toolkit acts on (the renderer draws each graphic inside its clip
+// rect):
 // - raycasts: a point outside the rectangle (edges as the raycaster's: minimum in, maximum
 //   out) hits no graphic below the mask (it is an ICanvasRaycastFilter, which
 //   Graphic::Raycast consults up the parent chain);

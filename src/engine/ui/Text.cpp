@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -59,17 +60,27 @@ void Text::SetVerticalOverflow(VerticalWrapMode m) {
     SetLayoutDirty();
 }
 
+std::shared_ptr<Font> Text::_MeasureFont() const { return font ? font : Font::Default(); }
+
 TextMetricsSettings Text::Settings(float wrapWidth) const {
     TextMetricsSettings s;
     s.fontSize = _fontSize;
-    if (font) {
-        s.advance = font->advance;
-        s.lineHeight = font->lineHeight;
+    const std::shared_ptr<Font> f = _MeasureFont();
+    if (f->IsFixedAdvance()) {
+        s.advance = f->advance;
+        s.lineHeight = f->lineHeight;
+    } else {
+        s.font = f.get();
     }
     s.lineSpacing = _lineSpacing;
     s.richText = _richText;
     s.wrapWidth = wrapWidth;
     return s;
+}
+
+std::shared_ptr<Texture2D> Text::GetMainTexture() const {
+    if (_glyphFont && _glyphFont->Atlas()) return _glyphFont->Atlas();
+    return Graphic::GetMainTexture();
 }
 
 float Text::PreferredWidth() const { return TextMetrics::PreferredWidth(_text, Settings()); }
@@ -82,39 +93,76 @@ float Text::PreferredHeight() const {
     return TextMetrics::PreferredHeight(_text, Settings(wrap > 0 ? wrap : 0));
 }
 
+int Text::_BestFitSize(const Rect& r, TextMetricsSettings s) const {
+    const int hi = std::clamp(resizeTextMaxSize, 1, 1000), lo = std::clamp(resizeTextMinSize, 1, hi);
+    for (int size = hi; size > lo; --size) {
+        s.fontSize = size;
+        const TextLayout layout = TextMetrics::Layout(_text, s);
+        bool fits = static_cast<float>(layout.lines.size()) * TextMetrics::LineHeight(s) <= r.height + 1e-3f;
+        for (const TextLayout::Line& line : layout.lines) fits = fits && line.width <= r.width + 1e-3f;
+        if (fits) return size;
+    }
+    return lo;
+}
+
 void Text::OnPopulateMesh(VertexHelper& vh) {
     vh.Clear();
     const Rect r = GetPixelAdjustedRect();
     const bool wrap = _horizontalOverflow == HorizontalWrapMode::Wrap && r.width > 0;
-    const TextMetricsSettings s = Settings(wrap ? r.width : 0);
-    const std::vector<std::string> lines = TextMetrics::Lines(_text, s);
-    const float advance = static_cast<float>(s.fontSize) * s.advance;
-    const float lineHeight = static_cast<float>(s.fontSize) * s.lineHeight * s.lineSpacing;
-    const float blockHeight = lineHeight * static_cast<float>(lines.size());
-    float top = r.yMax() - (r.height - blockHeight) * AnchorRow(_alignment);
-    const Color32 c = GetColor().ToColor32();
-    for (std::size_t li = 0; li < lines.size(); ++li) {
+    TextMetricsSettings s = Settings(wrap ? r.width : 0);
+    if (resizeTextForBestFit) s.fontSize = _BestFitSize(r, s);
+    _drawnSize = s.fontSize;
+    const TextLayout layout = TextMetrics::Layout(_text, s);
+    const float lineHeight = TextMetrics::LineHeight(s);
+    const float blockHeight = lineHeight * static_cast<float>(layout.lines.size());
+    const float top = r.yMax() - (r.height - blockHeight) * AnchorRow(_alignment);
+    // The face the glyphs come from: the font's own, else the default face in fixed cells.
+    std::shared_ptr<Font> glyphs = s.font ? _MeasureFont() : Font::Default();
+    if (glyphs->IsFixedAdvance()) glyphs.reset();
+    _glyphFont = glyphs;
+    const Color32 base = GetColor().ToColor32();
+    float ascent = lineHeight * 0.8f, descent = lineHeight * 0.2f;
+    if (glyphs) {
+        ascent = glyphs->Ascent(s.fontSize);
+        descent = glyphs->Descent(s.fontSize);
+    }
+    auto quad = [&vh](float x0, float y0, float x1, float y1, Rect uv, Color32 c) {
+        const int k = vh.currentVertCount();
+        vh.AddVert(Vector3(x0, y0, 0), c, Vector2(uv.xMin(), uv.yMin()));
+        vh.AddVert(Vector3(x0, y1, 0), c, Vector2(uv.xMin(), uv.yMax()));
+        vh.AddVert(Vector3(x1, y1, 0), c, Vector2(uv.xMax(), uv.yMax()));
+        vh.AddVert(Vector3(x1, y0, 0), c, Vector2(uv.xMax(), uv.yMin()));
+        vh.AddTriangle(k, k + 1, k + 2);
+        vh.AddTriangle(k + 2, k + 3, k);
+    };
+    for (std::size_t li = 0; li < layout.lines.size(); ++li) {
         const float lineTop = top - lineHeight * static_cast<float>(li);
         if (_verticalOverflow == VerticalWrapMode::Truncate && lineTop - lineHeight < r.yMin() - 0.001f && li > 0) break;
-        const std::string& line = lines[li];
-        const float width = advance * static_cast<float>(TextMetrics::Utf16Length(line));
-        float x = r.xMin() + (r.width - width) * AnchorColumn(_alignment);
-        for (std::size_t i = 0; i < line.size();) {
-            unsigned char ch = static_cast<unsigned char>(line[i]);
-            std::size_t len = ch < 0x80 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
-            len = std::min(len, line.size() - i);
-            const float w = advance * static_cast<float>(TextMetrics::Utf16Length(std::string_view(line).substr(i, len)));
-            if (ch != ' ') {
-                int start = vh.currentVertCount();
-                vh.AddVert(Vector3(x, lineTop - lineHeight, 0), c, Vector2(0, 0));
-                vh.AddVert(Vector3(x, lineTop, 0), c, Vector2(0, 1));
-                vh.AddVert(Vector3(x + w, lineTop, 0), c, Vector2(1, 1));
-                vh.AddVert(Vector3(x + w, lineTop - lineHeight, 0), c, Vector2(1, 0));
-                vh.AddTriangle(start, start + 1, start + 2);
-                vh.AddTriangle(start + 2, start + 3, start);
+        const TextLayout::Line& line = layout.lines[li];
+        const float baseline = lineTop - (lineHeight - (ascent + descent)) * 0.5f - ascent;
+        float x = r.xMin() + (r.width - line.width) * AnchorColumn(_alignment);
+        for (std::size_t i = 0; i < line.chars.size(); ++i) {
+            const char32_t cp = line.chars[i];
+            const float w = TextMetrics::CharWidth(cp, s);
+            Color32 c = base;
+            if (line.colors[i] >= 0) {
+                c = layout.palette[static_cast<std::size_t>(line.colors[i])];
+                c.a = static_cast<std::uint8_t>((c.a * base.a + 127) / 255);
+            }
+            if (cp != U' ' && cp != U'\t') {
+                if (glyphs) {
+                    const Font::Glyph& g = glyphs->GetGlyph(cp, s.fontSize);
+                    if (g.width > 0) {
+                        // Whole pixels for the bitmap's corner keep the glyph sharp.
+                        const float cell = s.font ? 0.0f : (w - g.advance) * 0.5f;
+                        const float x0 = std::round(x + cell) + g.left, y1 = std::round(baseline) + g.top;
+                        quad(x0, y1 - static_cast<float>(g.height), x0 + static_cast<float>(g.width), y1, g.uv, c);
+                    }
+                } else {
+                    quad(x, lineTop - lineHeight, x + w, lineTop, Rect(0, 0, 1, 1), c);
+                }
             }
             x += w;
-            i += len;
         }
     }
 }

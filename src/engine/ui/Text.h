@@ -2,11 +2,18 @@
 // Text: a label. The text is kept as given, rich-text tags included (scripts read back what
 // they wrote); measurement and geometry leave the tags out when supportRichText is on.
 //
-// Metric (TextMetrics): each UTF-16 code unit advances fontSize * advance and a line is
-// fontSize * lineHeight * lineSpacing tall, with advance 0.5 and lineHeight 1.2 unless the font
-// gives its own factors. Preferred width is the widest line unwrapped; preferred height
-// wraps to the current rect width when horizontalOverflow is Wrap. The mesh has one quad per
-// visible character (spaces included in the advance but not drawn), placed by alignment.
+// Metric (TextMetrics): the font's face (Font::Default(), DejaVu Sans, when `font` is null)
+// measures with its glyph advances and line spacing; a fixed-advance font advances
+// fontSize * advance per UTF-16 code unit with lines fontSize * lineHeight * lineSpacing tall.
+// Preferred width is the widest line unwrapped; preferred height wraps to the current rect
+// width when horizontalOverflow is Wrap. resizeTextForBestFit draws at the largest size from
+// resizeTextMaxSize down to resizeTextMinSize whose lines fit the rect (preferred sizes stay
+// at the font size).
+// Mesh: one quad per drawn glyph (spaces advance but are not drawn), placed by alignment on
+// the line's baseline, textured from the face's glyph atlas (the main texture); a
+// fixed-advance font draws the default face's glyphs centred in its cells (or, with no face
+// at all, solid cells). Characters inside <color=...> take that colour (alpha times the
+// graphic's).
 //
 // Ownership: shares its font. Threading: main thread only.
 #include <memory>
@@ -59,7 +66,10 @@ public:
     // The text without its rich-text tags.
     std::string VisibleText() const { return TextMetrics::StripTags(_text, _richText); }
 
-    std::shared_ptr<Texture2D> GetMainTexture() const override { return Graphic::GetMainTexture(); }
+    // The glyph atlas the mesh was built against, else the material's or white.
+    std::shared_ptr<Texture2D> GetMainTexture() const override;
+    // The size the mesh was drawn at (differs from the font size under best fit).
+    int GetDrawnFontSize() const { return _drawnSize; }
 
     float MinWidth() const override { return 0; }
     float PreferredWidth() const override;
@@ -81,6 +91,11 @@ private:
     bool _richText = true;
     HorizontalWrapMode _horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode _verticalOverflow = VerticalWrapMode::Truncate;
+    std::shared_ptr<Font> _glyphFont;  // whose atlas the mesh samples
+    int _drawnSize = 0;
+
+    std::shared_ptr<Font> _MeasureFont() const;
+    int _BestFitSize(const Rect& r, TextMetricsSettings s) const;
 };
 
 }  // namespace engine

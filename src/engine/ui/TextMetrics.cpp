@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/math/Mathf.h"
+#include "engine/asset/Font.h"
 
 namespace engine {
 namespace {
@@ -17,10 +17,17 @@ bool StartsWithTagName(std::string_view body, std::string_view name) {
     return next == '=' || next == ' ';
 }
 
-// Length of a consumed tag starting at text[pos] == '<', or 0 when it is no known tag.
-std::size_t TagLength(std::string_view text, std::size_t pos) {
+struct Tag {
+    std::size_t length = 0;  // 0: no tag
+    std::string_view name;
+    bool closing = false;
+    std::string_view value;
+};
+
+// The consumed tag starting at text[pos] == '<' (length 0 when it is no known tag).
+Tag ReadTag(std::string_view text, std::size_t pos) {
     std::size_t close = text.find('>', pos + 1);
-    if (close == std::string_view::npos) return 0;
+    if (close == std::string_view::npos) return {};
     std::string_view body = text.substr(pos + 1, close - pos - 1);
     bool closing = !body.empty() && body[0] == '/';
     if (closing) body.remove_prefix(1);
@@ -28,65 +35,187 @@ std::size_t TagLength(std::string_view text, std::size_t pos) {
     for (std::string_view n : kNames) {
         if (!StartsWithTagName(body, n)) continue;
         bool hasValue = body.size() > n.size();
-        if (closing && hasValue) return 0;  // "</b=1>" is not a tag
-        if (!closing && (n == "color" || n == "size" || n == "material") && !hasValue) return 0;
-        return close - pos + 1;
+        if (closing && hasValue) return {};  // "</b=1>" is not a tag
+        if (!closing && (n == "color" || n == "size" || n == "material") && !hasValue) return {};
+        std::string_view value = hasValue ? body.substr(n.size() + 1) : std::string_view{};
+        return {close - pos + 1, n, closing, value};
     }
-    return 0;
+    return {};
 }
 
-float UnitWidth(const TextMetricsSettings& s) { return static_cast<float>(s.fontSize) * s.advance; }
+// Code points of the visible text with their colour indices.
+struct Styled {
+    std::u32string chars;
+    std::vector<int> colors;
+};
 
-// Splits one visible line into wrapped lines of at most maxUnits code units.
-void WrapLine(const std::string& line, int maxUnits, std::vector<std::string>& out) {
-    if (maxUnits <= 0 || TextMetrics::Utf16Length(line) <= maxUnits) {
-        out.push_back(line);
+Styled Parse(std::string_view text, bool richText, std::vector<Color32>& palette) {
+    Styled out;
+    std::vector<int> stack;
+    for (std::size_t i = 0; i < text.size();) {
+        if (richText && text[i] == '<') {
+            if (Tag tag = ReadTag(text, i); tag.length) {
+                if (tag.name == "color") {
+                    if (tag.closing) {
+                        if (!stack.empty()) stack.pop_back();
+                    } else {
+                        Color32 c;
+                        std::string_view v = tag.value;
+                        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+                        if (TextMetrics::ParseColor(v, c)) {
+                            palette.push_back(c);
+                            stack.push_back(static_cast<int>(palette.size()) - 1);
+                        } else {
+                            stack.push_back(stack.empty() ? -1 : stack.back());
+                        }
+                    }
+                }
+                i += tag.length;
+                continue;
+            }
+        }
+        out.chars.push_back(NextCodePoint(text, i));
+        out.colors.push_back(stack.empty() ? -1 : stack.back());
+    }
+    return out;
+}
+
+void WrapLine(const Styled& s, std::size_t from, std::size_t to, const TextMetricsSettings& set, float maxWidth,
+              std::vector<TextLayout::Line>& out) {
+    auto width = [&](std::size_t a, std::size_t b) {
+        float w = 0;
+        for (std::size_t k = a; k < b; ++k) w += TextMetrics::CharWidth(s.chars[k], set);
+        return w;
+    };
+    auto emit = [&](std::size_t a, std::size_t b) {
+        TextLayout::Line line;
+        line.chars = s.chars.substr(a, b - a);
+        line.colors.assign(s.colors.begin() + static_cast<std::ptrdiff_t>(a), s.colors.begin() + static_cast<std::ptrdiff_t>(b));
+        line.width = width(a, b);
+        out.push_back(std::move(line));
+    };
+    const float total = width(from, to);
+    // Widths count exactly only to float precision: a line that fills the width fits.
+    const float slack = 1e-4f * std::max(1.0f, static_cast<float>(set.fontSize) * 0.5f);
+    if (!(maxWidth > 0) || total <= maxWidth + slack) {
+        emit(from, to);
         return;
     }
-    std::string current;
-    int currentUnits = 0;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        std::size_t space = line.find(' ', i);
-        std::string word = line.substr(i, space == std::string::npos ? std::string::npos : space - i);
-        i = space == std::string::npos ? line.size() : space + 1;
-        int wordUnits = TextMetrics::Utf16Length(word);
-        int needed = currentUnits == 0 ? wordUnits : currentUnits + 1 + wordUnits;
-        if (needed <= maxUnits) {
-            if (currentUnits > 0) current += ' ';
-            current += word;
-            currentUnits = needed;
-            continue;
-        }
-        if (currentUnits > 0) {
-            out.push_back(current);
-            current.clear();
-            currentUnits = 0;
-        }
-        // A word longer than the line is broken at code-unit boundaries (bytes for ASCII,
-        // whole sequences otherwise).
-        std::size_t p = 0;
-        while (TextMetrics::Utf16Length(std::string_view(word).substr(p)) > maxUnits) {
-            std::size_t q = p;
-            int units = 0;
-            while (q < word.size() && units < maxUnits) {
-                unsigned char c = static_cast<unsigned char>(word[q]);
-                std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-                int u = len == 4 ? 2 : 1;
-                if (units + u > maxUnits && units > 0) break;
-                units += u;
-                q += std::min(len, word.size() - q);
+    const float space = TextMetrics::CharWidth(U' ', set);
+    const std::size_t before = out.size();
+    // The line being filled is [lineStart, lineEnd): whole words and the spaces between them.
+    std::size_t lineStart = from, lineEnd = from;
+    float lineWidth = 0;
+    std::size_t i = from;
+    while (i < to) {
+        std::size_t sp = i;
+        while (sp < to && s.chars[sp] != U' ') ++sp;
+        const std::size_t next = sp < to ? sp + 1 : to;
+        const float wordWidth = width(i, sp);
+        const bool empty = lineEnd == lineStart;
+        const float needed = empty ? wordWidth : lineWidth + space + wordWidth;
+        if (needed <= maxWidth + slack) {
+            if (empty) lineStart = i;  // spaces that would start a line are dropped
+            lineEnd = sp;
+            lineWidth = needed;
+        } else {
+            if (!empty) emit(lineStart, lineEnd);
+            // A word longer than the line is broken, at least one character a line.
+            std::size_t p = i;
+            while (width(p, sp) > maxWidth + slack) {
+                std::size_t q = p;
+                float w = 0;
+                while (q < sp) {
+                    const float cw = TextMetrics::CharWidth(s.chars[q], set);
+                    if (q > p && w + cw > maxWidth + slack) break;
+                    w += cw;
+                    ++q;
+                }
+                emit(p, q);
+                p = q;
             }
-            out.push_back(word.substr(p, q - p));
-            p = q;
+            lineStart = p;
+            lineEnd = sp;
+            lineWidth = width(p, sp);
         }
-        current = word.substr(p);
-        currentUnits = TextMetrics::Utf16Length(current);
+        i = next;
     }
-    if (currentUnits > 0 || out.empty()) out.push_back(current);
+    if (lineEnd > lineStart || out.size() == before) emit(lineStart, lineEnd);
+}
+
+std::string ToUtf8(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 }  // namespace
+
+bool TextMetrics::ParseColor(std::string_view v, Color32& out) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    if (!v.empty() && v[0] == '#') {
+        v.remove_prefix(1);
+        if (v.size() != 6 && v.size() != 8) return false;
+        std::uint8_t ch[4] = {0, 0, 0, 255};
+        for (std::size_t k = 0; k < v.size(); k += 2) {
+            const int hi = hex(v[k]), lo = hex(v[k + 1]);
+            if (hi < 0 || lo < 0) return false;
+            ch[k / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+        }
+        out = Color32{ch[0], ch[1], ch[2], ch[3]};
+        return true;
+    }
+    struct Named {
+        std::string_view name;
+        Color32 color;
+    };
+    static constexpr Named kNamed[] = {
+        {"red", {255, 0, 0, 255}},      {"green", {0, 128, 0, 255}},    {"blue", {0, 0, 255, 255}},
+        {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},      {"yellow", {255, 255, 0, 255}},
+        {"cyan", {0, 255, 255, 255}},   {"magenta", {255, 0, 255, 255}}, {"grey", {128, 128, 128, 255}},
+        {"gray", {128, 128, 128, 255}}, {"orange", {255, 165, 0, 255}}, {"purple", {128, 0, 128, 255}},
+        {"brown", {165, 42, 42, 255}},  {"lime", {0, 255, 0, 255}},     {"navy", {0, 0, 128, 255}},
+        {"teal", {0, 128, 128, 255}},   {"silver", {192, 192, 192, 255}}, {"maroon", {128, 0, 0, 255}},
+        {"olive", {128, 128, 0, 255}},
+    };
+    std::string lower(v);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Named& n : kNamed)
+        if (lower == n.name) {
+            out = n.color;
+            return true;
+        }
+    return false;
+}
+
+float TextMetrics::CharWidth(char32_t cp, const TextMetricsSettings& s) {
+    if (s.font) return s.font->Advance(cp, s.fontSize);
+    return static_cast<float>(s.fontSize) * s.advance * (cp > 0xFFFF ? 2.0f : 1.0f);
+}
+
+float TextMetrics::LineHeight(const TextMetricsSettings& s) {
+    if (s.font) return s.font->LineHeight(s.fontSize) * s.lineSpacing;
+    return static_cast<float>(s.fontSize) * s.lineHeight * s.lineSpacing;
+}
 
 std::string TextMetrics::StripTags(std::string_view text, bool richText) {
     if (!richText) return std::string(text);
@@ -94,7 +223,7 @@ std::string TextMetrics::StripTags(std::string_view text, bool richText) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '<') {
-            if (std::size_t n = TagLength(text, i)) {
+            if (std::size_t n = ReadTag(text, i).length) {
                 i += n;
                 continue;
             }
@@ -104,54 +233,40 @@ std::string TextMetrics::StripTags(std::string_view text, bool richText) {
     return out;
 }
 
-int TextMetrics::Utf16Length(std::string_view utf8) {
-    int units = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = 1;
-        int u = 1;
-        if (c >= 0xC0 && c < 0xE0) len = 2;
-        else if (c >= 0xE0 && c < 0xF0) len = 3;
-        else if (c >= 0xF0 && c < 0xF8) { len = 4; u = 2; }
-        bool valid = i + len <= utf8.size();
-        for (std::size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-        if (!valid) { len = 1; u = 1; }
-        units += u;
-        i += len;
+int TextMetrics::Utf16Length(std::string_view utf8) { return Font::Utf16Length(utf8); }
+
+TextLayout TextMetrics::Layout(std::string_view text, const TextMetricsSettings& s) {
+    TextLayout layout;
+    const Styled styled = Parse(text, s.richText, layout.palette);
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = styled.chars.find(U'\n', start);
+        std::size_t end = nl == std::u32string::npos ? styled.chars.size() : nl;
+        std::size_t trimmed = end;
+        if (trimmed > start && styled.chars[trimmed - 1] == U'\r') --trimmed;
+        WrapLine(styled, start, trimmed, s, s.wrapWidth, layout.lines);
+        if (nl == std::u32string::npos) break;
+        start = nl + 1;
     }
-    return units;
+    return layout;
 }
 
 std::vector<std::string> TextMetrics::Lines(std::string_view text, const TextMetricsSettings& s) {
-    std::string visible = StripTags(text, s.richText);
     std::vector<std::string> out;
-    int maxUnits = 0;
-    // A width no int of units counts (a rect of 1e27 from a template) wraps nowhere.
-    if (s.wrapWidth > 0 && UnitWidth(s) > 0) maxUnits = std::max(1, Mathf::FloorToInt(s.wrapWidth / UnitWidth(s) + 1e-4f));
-    std::size_t start = 0;
-    while (true) {
-        std::size_t nl = visible.find('\n', start);
-        std::string line = visible.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        WrapLine(line, maxUnits, out);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    for (const TextLayout::Line& line : Layout(text, s).lines) out.push_back(ToUtf8(line.chars));
     return out;
 }
 
 float TextMetrics::PreferredWidth(std::string_view text, const TextMetricsSettings& s) {
     TextMetricsSettings unwrapped = s;
     unwrapped.wrapWidth = 0;
-    int widest = 0;
-    for (const std::string& line : Lines(text, unwrapped)) widest = std::max(widest, Utf16Length(line));
-    return static_cast<float>(widest) * UnitWidth(s);
+    float widest = 0;
+    for (const TextLayout::Line& line : Layout(text, unwrapped).lines) widest = std::max(widest, line.width);
+    return widest;
 }
 
 float TextMetrics::PreferredHeight(std::string_view text, const TextMetricsSettings& s) {
-    float lineHeight = static_cast<float>(s.fontSize) * s.lineHeight * s.lineSpacing;
-    return static_cast<float>(Lines(text, s).size()) * lineHeight;
+    return static_cast<float>(Layout(text, s).lines.size()) * LineHeight(s);
 }
 
 }  // namespace engine

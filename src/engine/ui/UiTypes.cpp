@@ -72,7 +72,8 @@ void UiTypes::Register() {
         .Field("pixelPerfect", &Canvas::pixelPerfect)
         .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
         .Field("planeDistance", &Canvas::planeDistance)
-        .Field("sortingLayerName", &Canvas::sortingLayerName);
+        .Field("sortingLayerName", &Canvas::sortingLayerName)
+        .Field("worldCamera", &Canvas::worldCamera);
     TypeRegistry::Register<CanvasScaler>("CanvasScaler")
         .Field("uiScaleMode", &CanvasScaler::uiScaleMode, kScaleModes)
         .Field("scaleFactor", &CanvasScaler::scaleFactor)

@@ -2,7 +2,7 @@
 // VertexHelper: the scratch buffer a Graphic fills when its mesh is rebuilt. Vertices carry a
 // position (in the graphic's local space), an 8-bit colour and a texture coordinate;
 // triangles index into them. Nothing is uploaded anywhere (the host is headless): the built
-// mesh is kept on the Graphic for inspection (GetMesh) and for hit tests that want geometry.
+// mesh is kept on the Graphic (GetMesh), which the software UI renderer draws.
 //
 // Threading: main thread only.
 #include <cstdint>

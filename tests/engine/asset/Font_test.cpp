@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Files.h"
+
 using namespace engine;
 
 namespace {
@@ -33,6 +35,44 @@ TEST(Font, RemembersRequestedCharacters) {
     EXPECT_TRUE(f.HasCharacter(U' '));
     EXPECT_FALSE(f.HasCharacter(U'c'));
     EXPECT_EQ(f.RequestedCharacterCount(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Font, AFontFileIsAFaceWithProportionalGlyphsAndAnAtlas) {
+    auto bytes = engine::Files::ReadAllBytes(Font::kDefaultFacePath);
+    ASSERT_TRUE(bytes) << "fonts-dejavu-core is missing: run scripts/install-deps.sh";
+    ASSERT_TRUE(Font::IsFontFile(*bytes));
+    std::string error;
+    auto face = Font::FromFile(*bytes, "DejaVuSans", error);
+    ASSERT_TRUE(face) << error;
+    EXPECT_FALSE(face->IsFixedAdvance());
+    EXPECT_GT(face->Advance(U'M', 20), face->Advance(U'l', 20));
+    EXPECT_NEAR(face->LineHeight(20), 23.28f, 0.05f);  // DejaVu Sans spaces lines 1.164 em
+    EXPECT_GT(face->Ascent(20), face->Descent(20));
+    const Font::Glyph& g = face->GetGlyph(U'A', 20);
+    EXPECT_GT(g.width, 8);
+    EXPECT_GT(g.height, 10);
+    ASSERT_TRUE(face->Atlas());
+    // The glyph's atlas rect holds its coverage: some texel inside it is opaque.
+    const int x0 = static_cast<int>(g.uv.x * Font::kAtlasSize), y0 = static_cast<int>(g.uv.y * Font::kAtlasSize);
+    int opaque = 0;
+    for (int y = y0; y < y0 + g.height; ++y)
+        for (int x = x0; x < x0 + g.width; ++x) opaque += face->Atlas()->GetPixel32(x, y).a == 255;
+    EXPECT_GT(opaque, 5);
+    EXPECT_EQ(face->GetGlyph(U' ', 20).width, 0);  // a space advances but draws nothing
+    EXPECT_GT(face->GetGlyph(U' ', 20).advance, 0);
+}
+
+TEST(Font, BytesThatAreNoFontAreRefusedWithAReason) {
+    std::vector<std::uint8_t> junk{0, 1, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};  // a TrueType tag, then nothing
+    ASSERT_TRUE(Font::IsFontFile(junk));
+    std::string error;
+    EXPECT_EQ(Font::FromFile(junk, "junk", error), nullptr);
+    EXPECT_NE(error.find("not a font file"), std::string::npos) << error;
+    EXPECT_FALSE(Font::IsFontFile(std::vector<std::uint8_t>{'{', '}'}));
 }
 
 }  // namespace

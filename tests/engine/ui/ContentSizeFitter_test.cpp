@@ -19,6 +19,7 @@ TEST_F(ContentSizeFitterTest, FitsTextToItsPreferredSizeKeepingAnchors) {
     rt->anchorMin = {0, 0.5f};
     rt->anchorMax = {0.5f, 0.5f};  // stretched horizontally over 640 units
     auto* text = rt->GetGameObject()->AddComponent<engine::Text>();
+    text->SetFont(std::make_shared<engine::Font>());  // fixed advance: 10 per character at 20
     text->SetFontSize(20);
     text->SetText(std::string(50, 'x'));  // 50 units x 10 = 500 wide
     auto* fitter = rt->GetGameObject()->AddComponent<ContentSizeFitter>();

@@ -6,6 +6,9 @@
 #include "engine/asset/Material.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/render/UiRenderer.h"
+#include "support/GoldenImage.h"
 
 namespace host {
 namespace {
@@ -139,6 +142,44 @@ TEST_F(HpSplitLineTest, NoSegmentsDrawNothingAndANonPositiveSegmentWidthIsRefuse
         EXPECT_TRUE(log.Contains("segment width " + std::to_string(segment), engine::LogType::Error)) << log.Dump();
         EXPECT_EQ(bar->GetCount(), 3);
     }
+}
+
+TEST_F(HpSplitLineTest, TheBarDrawsItsDividersOverTheHitPoints) {
+    // A 120 x 16 bar on a 128 x 24 screen: a red fill at 70 %, dividers every 20 hit points
+    // from a 2-pixel texture darker at its middle row.
+    engine::RectTransform::SetScreenSize({128, 24});
+    GameObject* canvas = GameObject::Create("Canvas", true);
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* fillObject = GameObject::CreateChild("Fill", canvas->GetTransform(), true);
+    fillObject->GetRectTransform()->sizeDelta = {120, 16};
+    auto* fill = fillObject->AddComponent<engine::Image>();
+    fill->SetColor(engine::Color(0.85f, 0.15f, 0.1f, 1));
+    fill->SetType(engine::Image::Type::Filled);
+    fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
+    fill->SetFillAmount(0.7f);
+    GameObject* barObject = GameObject::CreateChild("Lines", canvas->GetTransform(), true);
+    barObject->GetRectTransform()->sizeDelta = {120, 16};
+    auto* bar = barObject->AddComponent<HpSplitLine>();
+    auto line = std::make_shared<engine::Texture2D>(2, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x)
+            line->SetPixel32(x, y, y == 1 ? engine::Color32{20, 20, 20, 255} : engine::Color32{240, 240, 240, 200});
+    bar->SetTexture(line);
+    bar->UpdateSegments(120, 20);
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Texture2D out(128, 24);
+    std::vector<engine::Color32> bg(128 * 24, engine::Color32{30, 30, 30, 255});
+    out.SetPixels32(bg);
+    engine::UiRenderer::RenderCanvas(*canvas->GetComponent<engine::Canvas>(), out);
+    EXPECT_TRUE(gh::test::MatchesGolden(out, std::string(GH_SOURCE_DIR) + "/tests/view/ui3d/golden/hp_split_line.png"));
+    // The first divider starts one segment (20 of 120 over 6 lines: 20 px) from the bar's left
+    // edge at x 4; at mid-height it shows the texture's dark middle row (filtered with a bit
+    // of the light row above).
+    const engine::Color32 divider = out.GetPixel32(24, 12);
+    EXPECT_LT(divider.r, 60);
+    EXPECT_EQ(divider.g, divider.b);
+    EXPECT_EQ(out.GetPixel32(30, 12), (engine::Color32{217, 38, 26, 255}));  // the fill between lines
+    EXPECT_EQ(out.GetPixel32(110, 12), (engine::Color32{30, 30, 30, 255}));   // past 70 %: no fill
 }
 
 }  // namespace

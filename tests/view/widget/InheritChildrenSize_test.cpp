@@ -68,6 +68,7 @@ TEST_F(InheritChildrenSizeTest, StartsFromItsOwnSizeAndFollowsItsChildrenInTheFr
 
     // A new child (a label of 4 x 10 px) counts from the next rebuild, which setting a flag asks for.
     auto* label = MakeRect(strip->GetGameObject(), "Label", {0, 0}, {1, 1})->GetGameObject()->AddComponent<engine::Text>();
+    label->SetFont(std::make_shared<engine::Font>());  // fixed advance: 10 per character at 20
     label->SetFontSize(20);
     label->SetText("abcd");
     inherit->SetCalcWidth(true);

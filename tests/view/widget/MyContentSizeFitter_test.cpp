@@ -20,6 +20,7 @@ protected:
         ViewFixture::SetUp();
         rect = MakeRect(CanvasObject(), "Label", {0, 0}, {100, 100});
         auto* text = rect->GetGameObject()->AddComponent<engine::Text>();
+        text->SetFont(std::make_shared<engine::Font>());  // fixed advance: 10 per character at 20
         text->SetFontSize(20);
         text->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Overflow);
         text->SetText(std::string(50, 'x'));

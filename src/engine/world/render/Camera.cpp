@@ -127,10 +127,22 @@ Ray Camera::ViewportPointToRay(Vector3 vp) const {
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
+namespace {
+Camera::ContentRenderer& ContentRendererSlot() {
+    static Camera::ContentRenderer renderer = nullptr;
+    return renderer;
+}
+}  // namespace
+
+void Camera::SetContentRenderer(ContentRenderer renderer) { ContentRendererSlot() = renderer; }
+
 void Camera::Render() {
     if (!targetTexture) return;
+    // The renderer may destroy nothing, but hold the target while it draws.
+    std::shared_ptr<RenderTexture> target = targetTexture;
     if (clearFlags == CameraClearFlags::Skybox || clearFlags == CameraClearFlags::SolidColor)
-        targetTexture->Fill(backgroundColor);
+        target->Fill(backgroundColor);
+    if (ContentRenderer r = ContentRendererSlot()) r(*this, *target);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Camera: a view into the world: projection, viewport, clear settings and target. Headless it
-// draws nothing; it keeps the state, and does the projection maths scripts and UI code use
+// draws no 3D content (Render clears its target and lets the UI renderer draw the canvases it
+// shows); it keeps the state, and does the projection maths scripts and UI code use
 // (world <-> screen <-> viewport, rays through screen points).
 //
 // Spaces: screen points are pixels from the lower-left corner of the camera's pixel rect
@@ -75,9 +76,15 @@ public:
     Ray ViewportPointToRay(Vector3 viewport) const;
     Ray ScreenPointToRay(Vector3 screen) const;
 
-    // "Draws" one frame: clears the target texture to the background colour (Skybox and
-    // SolidColor; headless there is no sky). Depth and Nothing leave the target as it is.
+    // Draws one frame into the target texture: clears it to the background colour (Skybox and
+    // SolidColor; headless there is no sky; Depth and Nothing leave it as it is), then the
+    // content renderer draws what this camera shows. No target: nothing happens.
     void Render();
+
+    // What draws a camera's content after its clear (the UI renderer installs it: the canvases
+    // the camera renders). 3D content is not drawn.
+    using ContentRenderer = void (*)(Camera& camera, RenderTexture& target);
+    static void SetContentRenderer(ContentRenderer renderer);
 
 private:
     // World points at the near and far plane under a viewport point.

@@ -13,7 +13,7 @@
 
 #include "engine/core/ObjectRef.h"
 #include "engine/math/Mathf.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/RectTransform.h"
 #include "engine/world/render/Camera.h"
 
 namespace engine {
@@ -23,7 +23,48 @@ ObjectRef<RenderTexture>& Active() {
     static ObjectRef<RenderTexture> active;
     return active;
 }
+
+RenderTexture::ScreenRenderer& ScreenRendererSlot() {
+    static RenderTexture::ScreenRenderer renderer = nullptr;
+    return renderer;
+}
+
+// The screen without a renderer: the clear colour of its highest-depth clearing camera.
+void ClearScreen(Texture2D& out, const std::vector<Camera*>& camerasByDepth) {
+    Color color = Color::black();
+    for (Camera* c : camerasByDepth)
+        if (!c->targetTexture && (c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor))
+            color = c->backgroundColor;
+    std::vector<Color32> px(static_cast<std::size_t>(out.Width()) * static_cast<std::size_t>(out.Height()), color.ToColor32());
+    out.SetPixels32(px);
+}
+
 }  // namespace
+
+void RenderTexture::Release() {
+    _created = false;
+    _contents = Color::clear();
+    _pixels.reset();
+}
+
+void RenderTexture::Fill(Color c) {
+    _contents = c;
+    _created = true;
+    if (!_pixels) return;
+    std::vector<Color32> px(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), c.ToColor32());
+    _pixels->SetPixels32(px);
+}
+
+Texture2D& RenderTexture::Pixels() {
+    if (!_pixels) {
+        _pixels = std::make_unique<Texture2D>(_width, _height);
+        Fill(_contents);
+    }
+    return *_pixels;
+}
+
+void RenderTexture::SetScreenRenderer(ScreenRenderer renderer) { ScreenRendererSlot() = renderer; }
+RenderTexture::ScreenRenderer RenderTexture::GetScreenRenderer() { return ScreenRendererSlot(); }
 
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
     : _width(std::clamp(width, 1, kMaxDimension)),
@@ -64,24 +105,21 @@ void RenderTexture::ReadPixels(Texture2D& into, Rect source, int destX, int dest
     RenderTexture* rt = GetActive();
     std::vector<Camera*> cameras = Camera::AllCameras();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    Color color = Color::black();
-    int srcW = 0, srcH = 0;
+    Texture2D screen(0, 0);
+    const Texture2D* src = nullptr;
     if (rt) {
         for (Camera* c : cameras)
             if (c->targetTexture.get() == rt) c->Render();
-        color = rt->Contents();
-        srcW = rt->Width();
-        srcH = rt->Height();
+        src = &rt->Pixels();
     } else {
-        for (Camera* c : cameras)
-            if (!c->targetTexture && (c->clearFlags == CameraClearFlags::Skybox ||
-                                      c->clearFlags == CameraClearFlags::SolidColor))
-                color = c->backgroundColor;
-        srcW = Screen::width();
-        srcH = Screen::height();
+        const Vector2 size = RectTransform::GetScreenSize();
+        screen.Reinitialize(static_cast<int>(size.x), static_cast<int>(size.y), TextureFormat::RGBA32);
+        if (ScreenRenderer r = ScreenRendererSlot()) r(screen);
+        else ClearScreen(screen, cameras);
+        src = &screen;
     }
-    if (into.Format() == TextureFormat::RGB24) color.a = 1;
-    Color32 px = color.ToColor32();
+    const int srcW = src->Width(), srcH = src->Height();
+    const bool opaque = into.Format() == TextureFormat::RGB24;
     // Source rectangle in whole pixels (a script's rect may lie far outside the int range),
     // clipped to the source image; destinations are worked out wide, and the writes outside
     // the image are ignored.
@@ -92,7 +130,10 @@ void RenderTexture::ReadPixels(Texture2D& into, Rect source, int destX, int dest
         if (y < 0 || y >= into.Height()) continue;
         for (std::int64_t sx = std::max<std::int64_t>(sx0, 0); sx < std::min<std::int64_t>(sx1, srcW); ++sx) {
             const std::int64_t x = destX + (sx - sx0);
-            if (x >= 0 && x < into.Width()) into.SetPixel32(static_cast<int>(x), static_cast<int>(y), px);
+            if (x < 0 || x >= into.Width()) continue;
+            Color32 px = src->GetPixel32(static_cast<int>(sx), static_cast<int>(sy));
+            if (opaque) px.a = 255;
+            into.SetPixel32(static_cast<int>(x), static_cast<int>(y), px);
         }
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
-// RenderTexture: a texture cameras render into. Nothing is drawn headless, so its contents are
-// one colour: clear (0, 0, 0, 0) when made, then whatever the last camera that rendered into
-// it cleared it to (Camera::Render). ReadPixels copies from the active render texture (or the
-// screen when none is active) into a Texture2D, so a capture yields a real image of that
-// colour.
+// RenderTexture: a texture cameras render into. A camera's render clears it to its background
+// colour, then the UI renderer (once installed, see Camera::SetContentRenderer) draws the
+// canvases that camera shows into its pixels; 3D renderers draw nothing. The pixels are
+// allocated at the first draw or read (Pixels()), so a target nothing draws into nor reads
+// costs one colour: clear (0, 0, 0, 0) when made, then the last clear (Contents()).
+// ReadPixels copies from the active render texture (or the screen when none is active) into a
+// Texture2D.
 //
 // The active render target is process-wide; it is held as a handle, so a destroyed or freed
 // texture reads as no target (the screen).
@@ -59,13 +61,22 @@ public:
 
     // Creating is implicit headless; the flag is kept for callers that check it.
     bool Create() { _created = true; return true; }
-    void Release() { _created = false; _contents = Color::clear(); }
+    void Release();
     bool IsCreated() const { return _created; }
 
-    // The colour every pixel holds.
+    // The colour of the last clear (what every pixel holds unless something drew into it).
     Color Contents() const { return _contents; }
     // Fills the texture (a camera's clear). Also marks it created.
-    void Fill(Color c) { _contents = c; _created = true; }
+    void Fill(Color c);
+    // The pixels, made on first use and filled with Contents(). RGBA, bottom row first.
+    Texture2D& Pixels();
+    bool HasPixels() const { return _pixels != nullptr; }
+
+    // Renders the screen (width x height of Screen) into `out`; installed by the UI renderer.
+    // Without one, the screen reads as the clear colour of its highest-depth camera.
+    using ScreenRenderer = void (*)(Texture2D& out);
+    static void SetScreenRenderer(ScreenRenderer renderer);
+    static ScreenRenderer GetScreenRenderer();
 
     static RenderTexture* GetActive();
     static void SetActive(RenderTexture* target);
@@ -73,8 +84,7 @@ public:
     // Copies `source` (pixels of the active target; x, y from its lower-left corner) into
     // `into` at (destX, destY). Parts of either rectangle outside its image are skipped.
     // Enabled cameras rendering into the active target render first (lowest depth first), so
-    // the copy shows their latest clear. Reading the screen gives the clear colour of the
-    // screen's highest-depth camera, or opaque black without one.
+    // the copy shows what they draw now. Reading the screen renders it (see SetScreenRenderer).
     static void ReadPixels(Texture2D& into, Rect source, int destX, int destY);
 
 private:
@@ -84,6 +94,7 @@ private:
     RenderTextureFormat _format;
     bool _created = false;
     Color _contents = Color::clear();
+    std::unique_ptr<Texture2D> _pixels;
 };
 
 }  // namespace engine

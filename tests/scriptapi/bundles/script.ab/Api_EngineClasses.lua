@@ -316,6 +316,12 @@ checks.Application = function()
 end
 checks.SystemInfo = function() api.Eq(#SystemInfo.deviceUniqueIdentifier, 32) end
 checks.Screen = function() api.True(Screen.width > 0, "a screen width") end
+checks.ScreenCapture = function()
+    local t = ScreenCapture.CaptureScreenshotAsTexture()
+    api.Eq(t.width, Screen.width)
+    api.True(ScreenCapture.CaptureScreenshot("api-shot.png"), "a path inside the data directory")
+    api.Eq(ScreenCapture.CaptureScreenshot("../outside.png"), false, "a path outside it is refused")
+end
 checks.Touch = function()
     api.Eq(#Input.touches, Input.touchCount)
     api.Fails(function() return Input.GetTouch(Input.touchCount) end, "out of bounds")

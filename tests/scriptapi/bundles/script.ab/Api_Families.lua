@@ -123,7 +123,7 @@ local families = {
         t.fontSize = 20
         t.text = "abcd"
         local wide = t.preferredWidth
-        t.text = "abcdefgh"
+        t.text = "abcdabcd"
         api.Near(t.preferredWidth, wide * 2)
     end,
     canvas = function()
