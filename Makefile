@@ -11,7 +11,9 @@ DEMO_ARGS ?= --seconds 60 --channel examples/demo/channel-sim.json --voice-bots 
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
 CLANG_CMAKE := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-SANITIZED := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DGAMEHOST_SANITIZE=ON
+# The sanitized test build: -Og keeps ASan fast enough, and line tables (-g1) are all the
+# sanitizers' stack traces use; full debug info at -O1 more than doubled the build's CPU time.
+SANITIZED := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DGAMEHOST_SANITIZE=ON
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 .PHONY: deps deps-clang run test test-clang fuzz bench release clean
 

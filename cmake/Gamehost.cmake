@@ -57,7 +57,7 @@ function(_gh_allowed name deps out)
 endfunction()
 
 # Precompiled headers: the standard and third-party headers that most sources include, parsed
-# once per target instead of once per source (with -O1 -g and the sanitizers a test build spends
+# once per target instead of once per source (with the sanitizers a test build spends
 # a large part of its time reading them). gh_library and gh_tests call it; any other target
 # calls gh_precompile(<target>) itself, with TESTS when it includes GoogleTest.
 # GAMEHOST_PCH=OFF builds without them, which checks that every source includes what it uses.

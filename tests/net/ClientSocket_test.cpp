@@ -294,10 +294,12 @@ TEST_F(ClientSocketTest, ThousandConnectCloseCyclesLeaveNoThreadOrDescriptor) {
         ASSERT_TRUE(cycle()) << "cycle " << i;
         if (i % 100 == 0) log.Clear();
     }
-    ASSERT_TRUE(gh::test::WaitFor([&] { return server.OpenClients() == 0; }));
+    // The server counts a connection when its accept loop gets to it, which may be after the
+    // client has closed it: wait for the count too.
+    EXPECT_TRUE(gh::test::WaitFor([&] { return server.ClientCount() == 1001u && server.OpenClients() == 0; }))
+        << server.ClientCount() << " clients counted";
     EXPECT_EQ(nettest::CountThreads(), threads);
     EXPECT_EQ(nettest::CountOpenFds(), fds);
-    EXPECT_EQ(server.ClientCount(), 1001u);
 }
 
 }  // namespace
