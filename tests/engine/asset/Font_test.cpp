@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/platform/Files.h"
 
 using namespace engine;
@@ -73,6 +75,34 @@ TEST(Font, BytesThatAreNoFontAreRefusedWithAReason) {
     EXPECT_EQ(Font::FromFile(junk, "junk", error), nullptr);
     EXPECT_NE(error.find("not a font file"), std::string::npos) << error;
     EXPECT_FALSE(Font::IsFontFile(std::vector<std::uint8_t>{'{', '}'}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Font, ACodePointTheFaceLacksIsMeasuredAndDrawnWithTheChainFace) {
+    auto latin = Font::Default();
+    auto cjk = Font::DefaultCjk();
+    ASSERT_FALSE(latin->IsFixedAdvance()) << "fonts-dejavu-core is missing: run scripts/install-deps.sh";
+    ASSERT_TRUE(cjk) << "fonts-wqy-microhei is missing: run scripts/install-deps.sh";
+    EXPECT_EQ(latin->FaceFor(U'A'), latin.get());
+    EXPECT_EQ(latin->FaceFor(U'修'), cjk.get());
+    // A code point no face has stays with the text's face (its missing-glyph box).
+    EXPECT_EQ(latin->FaceFor(U'\U0010FFFD'), latin.get());
+    const float box = latin->Advance(U'\U0010FFFD', 20);
+    EXPECT_FLOAT_EQ(latin->Advance(U'修', 20), cjk->Advance(U'修', 20));
+    EXPECT_GT(std::abs(latin->Advance(U'修', 20) - box), 1.0f) << "the CJK advance must not be the box's";
+    // The fallback glyph is rendered into the text's own atlas, so one texture draws the line.
+    const Font::Glyph& g = latin->GetGlyph(U'修', 20);
+    EXPECT_GT(g.width, 10);
+    EXPECT_GT(g.height, 10);
+    ASSERT_TRUE(latin->Atlas());
+    const int x0 = static_cast<int>(g.uv.x * Font::kAtlasSize), y0 = static_cast<int>(g.uv.y * Font::kAtlasSize);
+    int opaque = 0;
+    for (int y = y0; y < y0 + g.height; ++y)
+        for (int x = x0; x < x0 + g.width; ++x) opaque += latin->Atlas()->GetPixel32(x, y).a > 200;
+    EXPECT_GT(opaque, 20);
 }
 
 }  // namespace
