@@ -43,6 +43,15 @@ TEST(Font, RemembersRequestedCharacters) {
 
 namespace {
 
+// Fully opaque texels inside a glyph's atlas rect (its coverage landed where its uv points).
+int OpaqueTexels(const Font& font, const Font::Glyph& g) {
+    const int x0 = static_cast<int>(g.uv.x * Font::kAtlasSize), y0 = static_cast<int>(g.uv.y * Font::kAtlasSize);
+    int opaque = 0;
+    for (int y = y0; y < y0 + g.height; ++y)
+        for (int x = x0; x < x0 + g.width; ++x) opaque += font.Atlas()->GetPixel32(x, y).a == 255;
+    return opaque;
+}
+
 TEST(Font, AFontFileIsAFaceWithProportionalGlyphsAndAnAtlas) {
     auto bytes = engine::Files::ReadAllBytes(Font::kDefaultFacePath);
     ASSERT_TRUE(bytes) << "fonts-dejavu-core is missing: run scripts/install-deps.sh";
@@ -59,11 +68,7 @@ TEST(Font, AFontFileIsAFaceWithProportionalGlyphsAndAnAtlas) {
     EXPECT_GT(g.height, 10);
     ASSERT_TRUE(face->Atlas());
     // The glyph's atlas rect holds its coverage: some texel inside it is opaque.
-    const int x0 = static_cast<int>(g.uv.x * Font::kAtlasSize), y0 = static_cast<int>(g.uv.y * Font::kAtlasSize);
-    int opaque = 0;
-    for (int y = y0; y < y0 + g.height; ++y)
-        for (int x = x0; x < x0 + g.width; ++x) opaque += face->Atlas()->GetPixel32(x, y).a == 255;
-    EXPECT_GT(opaque, 5);
+    EXPECT_GT(OpaqueTexels(*face, g), 5);
     EXPECT_EQ(face->GetGlyph(U' ', 20).width, 0);  // a space advances but draws nothing
     EXPECT_GT(face->GetGlyph(U' ', 20).advance, 0);
 }
@@ -98,11 +103,7 @@ TEST(Font, ACodePointTheFaceLacksIsMeasuredAndDrawnWithTheChainFace) {
     EXPECT_GT(g.width, 10);
     EXPECT_GT(g.height, 10);
     ASSERT_TRUE(latin->Atlas());
-    const int x0 = static_cast<int>(g.uv.x * Font::kAtlasSize), y0 = static_cast<int>(g.uv.y * Font::kAtlasSize);
-    int opaque = 0;
-    for (int y = y0; y < y0 + g.height; ++y)
-        for (int x = x0; x < x0 + g.width; ++x) opaque += latin->Atlas()->GetPixel32(x, y).a > 200;
-    EXPECT_GT(opaque, 20);
+    EXPECT_GT(OpaqueTexels(*latin, g), 20);
 }
 
 }  // namespace
