@@ -15,7 +15,7 @@ packages=(
   libpng-dev libturbojpeg0-dev
   libsndfile1-dev
   libqrencode-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   zbar-tools
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -99,12 +99,32 @@ std::shared_ptr<Font> Font::FromFile(std::vector<std::uint8_t> bytes, std::strin
     return font;
 }
 
+namespace {
+
+// A face read from a file; null with the reason in error.
+std::shared_ptr<Font> ReadFace(const std::string& path, std::string name, std::string& error) {
+    if (auto bytes = Files::ReadAllBytes(path)) return Font::FromFile(std::move(*bytes), std::move(name), error);
+    error = Files::LastError();
+    return nullptr;
+}
+
+struct CjkFace {
+    std::string path = Font::kCjkFacePath;
+    std::shared_ptr<Font> face;
+    bool loaded = false;
+    int generation = 0;  // bumped when the path changes, so fonts drop what the old chain gave
+};
+CjkFace& Cjk() {
+    static auto* cjk = new CjkFace();
+    return *cjk;
+}
+
+}  // namespace
+
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font = [] {
         std::string error;
-        std::shared_ptr<Font> f;
-        if (auto bytes = Files::ReadAllBytes(kDefaultFacePath)) f = FromFile(std::move(*bytes), "DejaVuSans", error);
-        else error = Files::LastError();
+        std::shared_ptr<Font> f = ReadFace(kDefaultFacePath, "DejaVuSans", error);
         if (!f) {
             Log::Warningf("the default font {} cannot be used ({}); text uses the fixed-advance font", kDefaultFacePath, error);
             f = std::make_shared<Font>();
@@ -113,6 +133,55 @@ std::shared_ptr<Font> Font::Default() {
         return f;
     }();
     return font;
+}
+
+std::shared_ptr<Font> Font::DefaultCjk() {
+    CjkFace& cjk = Cjk();
+    if (!cjk.loaded) {
+        cjk.loaded = true;
+        std::string error;
+        cjk.face = ReadFace(cjk.path, "WenQuanYiMicroHei", error);
+        if (!cjk.face)
+            Log::Warningf("the CJK font {} cannot be used ({}); characters the other faces lack draw as boxes", cjk.path, error);
+    }
+    return cjk.face;
+}
+
+void Font::SetCjkFacePath(std::string path) {
+    CjkFace& cjk = Cjk();
+    cjk.path = std::move(path);
+    cjk.face.reset();
+    cjk.loaded = false;
+    ++cjk.generation;
+}
+
+bool Font::_HasGlyph(char32_t cp) const { return _face && FT_Get_Char_Index(_face->face, cp) != 0; }
+
+void Font::_SyncChain() {
+    const int generation = Cjk().generation;
+    if (_chainGeneration == generation) return;
+    _chainGeneration = generation;
+    // Glyphs already in the atlas stay there unused; a path change is rare.
+    _faceOf.clear();
+    _advances.clear();
+    _glyphs.clear();
+}
+
+Font* Font::FaceFor(char32_t cp) {
+    if (!_face) return this;
+    _SyncChain();
+    if (auto it = _faceOf.find(cp); it != _faceOf.end()) return it->second;
+    Font* found = this;
+    if (!_HasGlyph(cp)) {
+        const std::shared_ptr<Font> chain[] = {Default(), DefaultCjk()};
+        for (const std::shared_ptr<Font>& f : chain)
+            if (f && f.get() != this && f->_HasGlyph(cp)) {
+                found = f.get();
+                break;
+            }
+    }
+    _faceOf.emplace(cp, found);
+    return found;
 }
 
 bool Font::_SetSize(int size) {
@@ -134,12 +203,13 @@ float Font::Advance(char32_t cp, int size) {
     size = _Size(size);
     if (!_face) return CharacterAdvance(size) * (cp > 0xFFFF ? 2.0f : 1.0f);
     if (size <= 0) return 0;
+    Font* src = FaceFor(cp);
     const std::uint64_t key = Key(cp, size);
     if (auto it = _advances.find(key); it != _advances.end()) return it->second;
     float adv = 0;
     const int at = std::min(size, kMaxPixelSize);
-    if (_SetSize(at) && FT_Load_Char(_face->face, cp, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
-        adv = static_cast<float>(_face->face->glyph->linearHoriAdvance) / 65536.0f * static_cast<float>(size) / static_cast<float>(at);
+    if (src->_SetSize(at) && FT_Load_Char(src->_face->face, cp, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
+        adv = static_cast<float>(src->_face->face->glyph->linearHoriAdvance) / 65536.0f * static_cast<float>(size) / static_cast<float>(at);
     _advances.emplace(key, adv);
     return adv;
 }
@@ -172,14 +242,15 @@ float Font::TextWidth(std::string_view utf8, int size) {
 const Font::Glyph& Font::GetGlyph(char32_t cp, int size) {
     static const Glyph kNone;
     if (!_face || size <= 0) return kNone;
+    Font* src = FaceFor(cp);
     const std::uint64_t key = Key(cp, size);
     if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
     Glyph g;
     g.advance = Advance(cp, size);
     // Glyphs are drawn at most at kMaxPixelSize; beyond that the atlas would not hold them.
-    if (size <= kMaxPixelSize && _SetSize(size) &&
-        FT_Load_Char(_face->face, cp, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
-        const FT_GlyphSlot slot = _face->face->glyph;
+    if (size <= kMaxPixelSize && src->_SetSize(size) &&
+        FT_Load_Char(src->_face->face, cp, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
+        const FT_GlyphSlot slot = src->_face->face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
         const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
         if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {

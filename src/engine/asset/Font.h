@@ -9,6 +9,11 @@
 //   predictably without glyph data. It draws the default face's glyphs in its cells.
 // Default(): DejaVu Sans (kDefaultFacePath, from fonts-dejavu-core), or a fixed-advance font
 // when that file cannot be read (logged once).
+// Fallback chain: a code point the face lacks is measured and drawn with the first face of its
+// chain that has it (into this font's atlas, so a text samples one texture); none has it: this
+// face's missing-glyph box. The default chain is Default() then DefaultCjk() (WenQuanYi Micro
+// Hei, kCjkFacePath, from fonts-wqy-microhei); a face that cannot be read ends the chain
+// (logged once). A fixed-advance font keeps its metric and draws with Default()'s chain.
 //
 // RequestCharactersInTexture records the characters asked for; HasCharacter reports them.
 //
@@ -38,6 +43,7 @@ class Font : public Asset {
 public:
     static constexpr const char* kAssetType = "font";
     static constexpr const char* kDefaultFacePath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kCjkFacePath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     static constexpr int kAtlasSize = 2048;
 
     int fontSize = 16;         // default size in points
@@ -51,6 +57,14 @@ public:
     // A face from font-file bytes; null with the reason in error when FreeType refuses them.
     static std::shared_ptr<Font> FromFile(std::vector<std::uint8_t> bytes, std::string name, std::string& error);
     static std::shared_ptr<Font> Default();
+    // The CJK face that ends the default chain; null when its file cannot be read.
+    static std::shared_ptr<Font> DefaultCjk();
+    // Where DefaultCjk() reads its face (tests point it at a missing file); every font forgets
+    // the glyphs it took from the chain and the face is read again on next use.
+    static void SetCjkFacePath(std::string path);
+    // The face that measures and draws cp: this one when it has cp, else the first face of the
+    // chain that has it, else this one (its missing-glyph box). Fixed-advance fonts: this.
+    Font* FaceFor(char32_t codePoint);
     // Whether bytes look like a TrueType/OpenType file (or collection).
     static bool IsFontFile(std::span<const std::uint8_t> bytes);
 
@@ -94,12 +108,16 @@ private:
     struct FaceData;
     int _Size(int size) const { return size > 0 ? size : fontSize; }
     bool _SetSize(int size);
+    bool _HasGlyph(char32_t codePoint) const;
+    void _SyncChain();
 
     std::unordered_set<char32_t> _requested;
     std::unique_ptr<FaceData> _face;
     std::shared_ptr<Texture2D> _atlas;
     std::unordered_map<std::uint64_t, float> _advances;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
+    std::unordered_map<char32_t, Font*> _faceOf;
+    int _chainGeneration = 0;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     bool _atlasFullLogged = false;
 };

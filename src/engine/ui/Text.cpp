@@ -98,7 +98,7 @@ int Text::_BestFitSize(const Rect& r, TextMetricsSettings s) const {
     for (int size = hi; size > lo; --size) {
         s.fontSize = size;
         const TextLayout layout = TextMetrics::Layout(_text, s);
-        bool fits = static_cast<float>(layout.lines.size()) * TextMetrics::LineHeight(s) <= r.height + 1e-3f;
+        bool fits = static_cast<float>(layout.lines.size()) * layout.lineHeight <= r.height + 1e-3f;
         for (const TextLayout::Line& line : layout.lines) fits = fits && line.width <= r.width + 1e-3f;
         if (fits) return size;
     }
@@ -113,16 +113,20 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     if (resizeTextForBestFit) s.fontSize = _BestFitSize(r, s);
     _drawnSize = s.fontSize;
     const TextLayout layout = TextMetrics::Layout(_text, s);
-    const float lineHeight = TextMetrics::LineHeight(s);
+    const float lineHeight = layout.lineHeight;
     const float blockHeight = lineHeight * static_cast<float>(layout.lines.size());
     const float top = r.yMax() - (r.height - blockHeight) * AnchorRow(_alignment);
-    // The face the glyphs come from: the font's own, else the default face in fixed cells.
+    // The font whose atlas the glyphs land in (its fallback faces draw into it too): the
+    // font's own, else the default face in fixed cells.
     std::shared_ptr<Font> glyphs = s.font ? _MeasureFont() : Font::Default();
     if (glyphs->IsFixedAdvance()) glyphs.reset();
     _glyphFont = glyphs;
     const Color32 base = GetColor().ToColor32();
     float ascent = lineHeight * 0.8f, descent = lineHeight * 0.2f;
-    if (glyphs) {
+    if (s.font) {
+        ascent = layout.ascent;
+        descent = layout.descent;
+    } else if (glyphs) {
         ascent = glyphs->Ascent(s.fontSize);
         descent = glyphs->Descent(s.fontSize);
     }

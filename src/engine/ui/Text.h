@@ -3,17 +3,18 @@
 // they wrote); measurement and geometry leave the tags out when supportRichText is on.
 //
 // Metric (TextMetrics): the font's face (Font::Default(), DejaVu Sans, when `font` is null)
-// measures with its glyph advances and line spacing; a fixed-advance font advances
-// fontSize * advance per UTF-16 code unit with lines fontSize * lineHeight * lineSpacing tall.
+// measures with its glyph advances and line spacing, a character it lacks with the face of
+// its fallback chain that draws it; a fixed-advance font advances fontSize * advance per
+// UTF-16 code unit with lines fontSize * lineHeight * lineSpacing tall.
 // Preferred width is the widest line unwrapped; preferred height wraps to the current rect
 // width when horizontalOverflow is Wrap. resizeTextForBestFit draws at the largest size from
 // resizeTextMaxSize down to resizeTextMinSize whose lines fit the rect (preferred sizes stay
 // at the font size).
 // Mesh: one quad per drawn glyph (spaces advance but are not drawn), placed by alignment on
-// the line's baseline, textured from the face's glyph atlas (the main texture); a
-// fixed-advance font draws the default face's glyphs centred in its cells (or, with no face
-// at all, solid cells). Characters inside <color=...> take that colour (alpha times the
-// graphic's).
+// the line's baseline, textured from the face's glyph atlas (the main texture; it holds the
+// fallback faces' glyphs too); a fixed-advance font draws the default chain's glyphs centred
+// in its cells (or, with no face at all, solid cells). Characters inside <color=...> take
+// that colour (alpha times the graphic's).
 //
 // Ownership: shares its font. Threading: main thread only.
 #include <memory>

@@ -238,6 +238,23 @@ int TextMetrics::Utf16Length(std::string_view utf8) { return Font::Utf16Length(u
 TextLayout TextMetrics::Layout(std::string_view text, const TextMetricsSettings& s) {
     TextLayout layout;
     const Styled styled = Parse(text, s.richText, layout.palette);
+    layout.lineHeight = LineHeight(s);
+    if (s.font) {
+        // A line must hold the tallest face it draws with; its own face counts even when unused.
+        float height = s.font->LineHeight(s.fontSize);
+        layout.ascent = s.font->Ascent(s.fontSize);
+        layout.descent = s.font->Descent(s.fontSize);
+        Font* last = s.font;
+        for (char32_t c : styled.chars) {
+            Font* f = s.font->FaceFor(c);
+            if (f == last) continue;
+            last = f;
+            height = std::max(height, f->LineHeight(s.fontSize));
+            layout.ascent = std::max(layout.ascent, f->Ascent(s.fontSize));
+            layout.descent = std::max(layout.descent, f->Descent(s.fontSize));
+        }
+        layout.lineHeight = height * s.lineSpacing;
+    }
     std::size_t start = 0;
     while (true) {
         std::size_t nl = styled.chars.find(U'\n', start);
@@ -266,7 +283,8 @@ float TextMetrics::PreferredWidth(std::string_view text, const TextMetricsSettin
 }
 
 float TextMetrics::PreferredHeight(std::string_view text, const TextMetricsSettings& s) {
-    return static_cast<float>(Layout(text, s).lines.size()) * LineHeight(s);
+    const TextLayout layout = Layout(text, s);
+    return static_cast<float>(layout.lines.size()) * layout.lineHeight;
 }
 
 }  // namespace engine

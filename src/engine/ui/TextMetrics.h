@@ -1,8 +1,9 @@
 #pragma once
 // TextMetrics: how Text and layout measure and break text.
 //
-// With a face (settings.font), characters advance by the face's glyph advances at fontSize
-// and a line is the face's line spacing times lineSpacing. Without one (the fixed-advance
+// With a face (settings.font), each character advances by the glyph advance of the face that
+// draws it (Font::FaceFor: the font's own or one of its fallback chain) at fontSize, and a
+// line is the largest line spacing among the faces the text draws with, times lineSpacing. Without one (the fixed-advance
 // model), every UTF-16 code unit advances by fontSize * advance and a line is fontSize *
 // lineHeight * lineSpacing tall. Rich-text tags that a renderer consumes (<b>, <i>,
 // <color=..>, <size=..>, <material=..>, <quad ..> and their closing forms) take no room when
@@ -38,7 +39,8 @@ struct TextMetricsSettings {
 };
 
 // Text broken into lines: code points with the colour each was tagged with (-1: none, else
-// an index into palette) and each line's width.
+// an index into palette) and each line's width; every line is lineHeight tall, with the
+// largest ascent and descent of the faces drawing the text (fixed-advance: 0 and 0).
 struct TextLayout {
     struct Line {
         std::u32string chars;
@@ -47,6 +49,8 @@ struct TextLayout {
     };
     std::vector<Line> lines;
     std::vector<Color32> palette;
+    float lineHeight = 0;
+    float ascent = 0, descent = 0;
 };
 
 class TextMetrics {
@@ -63,7 +67,8 @@ public:
     static float PreferredWidth(std::string_view text, const TextMetricsSettings& s);
     // Height of all lines (with wrapping when wrapWidth > 0); an empty text is one line tall.
     static float PreferredHeight(std::string_view text, const TextMetricsSettings& s);
-    // One line's height.
+    // One line's height with the settings' own face (Layout's lineHeight also counts the
+    // fallback faces a text draws with).
     static float LineHeight(const TextMetricsSettings& s);
     static float CharWidth(char32_t cp, const TextMetricsSettings& s);
     // A colour from a <color=...> value; false when it names none.

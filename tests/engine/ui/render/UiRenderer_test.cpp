@@ -208,3 +208,66 @@ TEST_F(UiRendererTest, CameraTargetShowsItsCanvasAndARawImageShowsTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Light pixels right of column `from`, and the rightmost light column (-1: none).
+struct Ink {
+    int count = 0;
+    int right = -1;
+};
+Ink LightRightOf(const Texture2D& out, int from) {
+    Ink ink;
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = from + 1; x < out.Width(); ++x)
+            if (out.GetPixel32(x, y).r > 150) {
+                ++ink.count;
+                ink.right = std::max(ink.right, x);
+            }
+    return ink;
+}
+
+TEST_F(UiRendererTest, LatinAndCjkInOneTextMeasureAndDrawWithTheirOwnFaces) {
+    auto cjk = Font::DefaultCjk();
+    ASSERT_TRUE(cjk) << "fonts-wqy-microhei is missing: run scripts/install-deps.sh";
+    Text* t = MakeRect(CanvasObject(), "Label", {0, 0}, {kW, kH})->GetGameObject()->AddComponent<Text>();
+    t->SetFontSize(20);
+    t->SetColor(Color(1, 1, 1, 1));
+    t->SetText("Ab");
+    const Ink latin = LightRightOf(Render(), -1);
+    ASSERT_GT(latin.count, 20);
+    t->SetText("Ab修复");
+    const Ink mixed = LightRightOf(Render(), latin.right + 1);
+    // Both CJK glyphs drew, past the Latin ones.
+    EXPECT_GT(mixed.count, 60);
+    EXPECT_GT(mixed.right, latin.right + 25);
+    // Their advances are the CJK face's; the line is as tall as the taller face needs.
+    auto latinFace = Font::Default();
+    const float width = latinFace->Advance(U'A', 20) + latinFace->Advance(U'b', 20) + cjk->Advance(U'修', 20) +
+                        cjk->Advance(U'复', 20);
+    EXPECT_FLOAT_EQ(t->PreferredWidth(), width);
+    EXPECT_FLOAT_EQ(t->PreferredHeight(), std::max(latinFace->LineHeight(20), cjk->LineHeight(20)));
+    EXPECT_EQ(t->GetMainTexture(), latinFace->Atlas());
+}
+
+TEST_F(UiRendererTest, AMissingCjkFaceEndsTheChainWithOneWarning) {
+    struct RestorePath {
+        ~RestorePath() { Font::SetCjkFacePath(Font::kCjkFacePath); }
+    } restore;
+    Font::SetCjkFacePath("/nonexistent/wqy-microhei.ttc");
+    Text* t = MakeRect(CanvasObject(), "Label", {0, 0}, {kW, kH})->GetGameObject()->AddComponent<Text>();
+    t->SetFontSize(20);
+    t->SetColor(Color(1, 1, 1, 1));
+    t->SetText("Ab修");
+    EXPECT_GT(LightRightOf(Render(), -1).count, 20);
+    t->SetText("bA复");
+    EXPECT_GT(LightRightOf(Render(), -1).count, 20);
+    EXPECT_EQ(Font::Default()->FaceFor(U'修'), Font::Default().get());
+    EXPECT_EQ(log.CountContaining("the CJK font /nonexistent/wqy-microhei.ttc cannot be used"), 1) << log.Dump();
+    // Back on the real file, the chain reaches the CJK face again.
+    Font::SetCjkFacePath(Font::kCjkFacePath);
+    ASSERT_TRUE(Font::DefaultCjk());
+    EXPECT_EQ(Font::Default()->FaceFor(U'修'), Font::DefaultCjk().get());
+}
+
+}  // namespace
