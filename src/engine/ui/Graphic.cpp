@@ -129,7 +129,14 @@ void Graphic::UpdateGeometry() {
     for (Component* c : std::vector<Component*>(GetGameObject()->Components()))
         if (auto* m = dynamic_cast<IMeshModifier*>(c); m && c->IsActiveAndEnabled()) m->ModifyMesh(vh);
     vh.FillMesh(_mesh);
+    _meshRect = rt ? rt->GetRect() : Rect();
+    _meshBuilt = true;
     ++_meshRebuilds;
+}
+
+void Graphic::RefreshMeshForRect() {
+    RectTransform* rt = GetRectTransform();
+    if (_meshBuilt && rt && !(rt->GetRect() == _meshRect)) UpdateGeometry();
 }
 
 void Graphic::UpdateMaterial() { ++_materialRebuilds; }

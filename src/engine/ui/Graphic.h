@@ -70,6 +70,9 @@ public:
 
     void Rebuild(CanvasUpdate executing) override;
     const UIMesh& GetMesh() const { return _mesh; }
+    // Rebuilds a mesh built before whose rect has changed since (anchors set directly, as a
+    // slider moves its fill, mark nothing dirty); the renderer calls it before drawing.
+    void RefreshMeshForRect();
     int MeshRebuildCount() const { return _meshRebuilds; }
     int MaterialRebuildCount() const { return _materialRebuilds; }
 
@@ -116,6 +119,8 @@ private:
     Color _rendererColor = Color::white();
     std::shared_ptr<Material> _material;
     UIMesh _mesh;
+    Rect _meshRect;  // the rect the mesh was built for
+    bool _meshBuilt = false;
     Tween _tween;
     int _depth = -1;
     int _meshRebuilds = 0;

@@ -65,6 +65,7 @@ PixelRect ClipToPixels(const Rect& world, const Matrix4x4& worldToPixels) {
 }
 
 void DrawGraphic(Graphic& g, const Matrix4x4& worldToPixels, Rasteriser& r, const PixelRect& full) {
+    g.RefreshMeshForRect();
     const UIMesh& mesh = g.GetMesh();
     if (mesh.indices.empty()) return;
     PixelRect clip = full;

@@ -13,6 +13,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "support/GoldenImage.h"
 
@@ -152,6 +153,29 @@ TEST_F(UiRendererTest, AChangedColourOrAMovedRectFailsTheGoldenCheck) {
     a->GetRectTransform()->anchoredPosition = Vector2(-15, 0);
     EXPECT_FALSE(gh::test::MatchesGolden(Render(), Golden("two_squares")));
     std::filesystem::remove("two_squares.actual.png");
+}
+
+// A slider moves its fill by setting anchors, which marks no graphic dirty: the picture must
+// still show the fill at the value, not at the width its mesh was first built for.
+TEST_F(UiRendererTest, ASliderFillIsDrawnAtItsCurrentValue) {
+    RectTransform* bar = MakeRect(CanvasObject(), "Bar", {0, 0}, {80, 10});
+    Image* fill = Solid(bar->GetGameObject(), "Fill", {0, 0}, {0, 0}, Color(0, 1, 0, 1));
+    RectTransform* f = fill->GetRectTransform();
+    f->anchorMin = {0, 0};
+    f->anchorMax = {0, 1};
+    f->pivot = {0, 0.5f};
+    f->sizeDelta = {0, 0};
+    auto* slider = bar->GetGameObject()->AddComponent<Slider>();
+    slider->fillRect = fill->GetRectTransform();
+    auto greenColumns = [](const Texture2D& out) {
+        int n = 0;
+        for (int x = 0; x < kW; ++x) n += out.GetPixel32(x, kH / 2).g == 255;
+        return n;
+    };
+    slider->SetValue(0.25f);
+    EXPECT_EQ(greenColumns(Render()), 20);
+    slider->SetValue(0.75f);
+    EXPECT_EQ(greenColumns(Render()), 60);
 }
 
 TEST_F(UiRendererTest, DrawsInSortingOrderThenSiblingOrder) {
