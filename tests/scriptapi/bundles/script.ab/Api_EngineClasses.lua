@@ -355,41 +355,21 @@ checks.UIEvent = function()
     b.onClick:Invoke()
     api.Eq(n, 1)
 end
-checks.UIEventBool = function()
-    local t = Ui():AddComponent(Toggle)
-    local got
-    t.onValueChanged:AddListener(function(v) got = v end)
-    t.onValueChanged:Invoke(true)
-    api.Eq(got, true)
+-- A control's one-argument event: a listener gets the value `fire` sends.
+local function OneArgument(class, event, value, fire)
+    return function()
+        local c = Ui():AddComponent(class)
+        local got
+        c[event]:AddListener(function(v) got = v end)
+        if fire then fire(c) else c[event]:Invoke(value) end
+        api.Eq(got, value, event)
+    end
 end
-checks.UIEventFloat = function()
-    local s = Ui():AddComponent(Slider)
-    local got
-    s.onValueChanged:AddListener(function(v) got = v end)
-    s.value = 0.5
-    api.Eq(got, 0.5)
-end
-checks.UIEventInt = function()
-    local d = Ui():AddComponent(Dropdown)
-    local got
-    d.onValueChanged:AddListener(function(v) got = v end)
-    d.onValueChanged:Invoke(2)
-    api.Eq(got, 2)
-end
-checks.UIEventString = function()
-    local f = Ui():AddComponent(InputField)
-    local got
-    f.onEndEdit:AddListener(function(v) got = v end)
-    f.onEndEdit:Invoke("done")
-    api.Eq(got, "done")
-end
-checks.UIEventVector2 = function()
-    local s = Ui():AddComponent(ScrollRect)
-    local got
-    s.onValueChanged:AddListener(function(v) got = v end)
-    s.onValueChanged:Invoke(Vector2(0, 1))
-    api.Eq(got, Vector2(0, 1))
-end
+checks.UIEventBool = OneArgument(Toggle, "onValueChanged", true)
+checks.UIEventFloat = OneArgument(Slider, "onValueChanged", 0.5, function(s) s.value = 0.5 end)
+checks.UIEventInt = OneArgument(Dropdown, "onValueChanged", 2)
+checks.UIEventString = OneArgument(InputField, "onEndEdit", "done")
+checks.UIEventVector2 = OneArgument(ScrollRect, "onValueChanged", Vector2(0, 1))
 checks.UIEventBaseEventData = function()
     local t = Ui():AddComponent(EventTrigger)
     local got, fromEvent
