@@ -12,7 +12,8 @@ namespace {
 // The asset as scripts get it (held while they hold it), or nil when it is not of class `cls`.
 std::shared_ptr<engine::Object> OfClass(engine::AssetPtr a, const ClassArg* cls) {
     if (!a || !cls) return a;
-    const auto* found = script::LuaRuntime::From(cls->L).Classes().Find(script::detail::FindTypeId(typeid(*a)));
+    const engine::Object& asset = *a;
+    const auto* found = script::LuaRuntime::From(cls->L).Classes().Find(script::detail::FindTypeId(typeid(asset)));
     return found && found->IsA(cls->cls->typeId) ? a : nullptr;
 }
 
