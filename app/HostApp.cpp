@@ -211,7 +211,7 @@ int HostApp::Run() {
         _TakeScreenshots(shots, frames);
     }
     for (const ScreenshotRequest& s : shots)
-        Log::Warningf("gamehost: --screenshot {} was not taken: the run ended at frame {}, game time {:.2f}s", s.spec,
+        Log::Warningf("gamehost: --screenshot {} was not taken: the run ended at frame {}, game time {:.2f}s", s.request,
                       frames, Time::time);
     presenter.PrintSummary(frames, Time::time, why);
     presenter.Detach();

@@ -42,10 +42,10 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         exitCode = app.exit(e);
         return false;
     }
-    for (const std::string& spec : screenshots) {
+    for (const std::string& request : screenshots) {
         ScreenshotRequest r;
-        if (std::string error; !ParseScreenshotRequest(spec, r, error)) {
-            std::fprintf(stderr, "gamehost: --screenshot %s: %s\n", spec.c_str(), error.c_str());
+        if (std::string error; !ParseScreenshotRequest(request, r, error)) {
+            std::fprintf(stderr, "gamehost: --screenshot %s: %s\n", request.c_str(), error.c_str());
             exitCode = 2;
             return false;
         }
@@ -54,15 +54,15 @@ bool ParseHostOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
     return true;
 }
 
-bool ParseScreenshotRequest(const std::string& spec, ScreenshotRequest& out, std::string& error) {
-    const std::size_t colon = spec.find(':');
-    if (colon == std::string::npos || colon + 1 >= spec.size()) {
+bool ParseScreenshotRequest(const std::string& request, ScreenshotRequest& out, std::string& error) {
+    const std::size_t colon = request.find(':');
+    if (colon == std::string::npos || colon + 1 >= request.size()) {
         error = "expected WHEN:FILE.png (WHEN f120, 120 or 2.5s)";
         return false;
     }
-    std::string when = spec.substr(0, colon);
-    out.file = spec.substr(colon + 1);
-    out.spec = spec;
+    std::string when = request.substr(0, colon);
+    out.file = request.substr(colon + 1);
+    out.request = request;
     out.byTime = !when.empty() && when.back() == 's';
     if (out.byTime) when.pop_back();
     else if (!when.empty() && when.front() == 'f') when.erase(0, 1);

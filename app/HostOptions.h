@@ -15,10 +15,10 @@ struct ScreenshotRequest {
     long frame = 0;
     double time = 0;
     std::string file;
-    std::string spec;  // as given
+    std::string request;  // as given
 };
 // False with the reason in error for a malformed WHEN or an empty FILE.
-bool ParseScreenshotRequest(const std::string& spec, ScreenshotRequest& out, std::string& error);
+bool ParseScreenshotRequest(const std::string& request, ScreenshotRequest& out, std::string& error);
 
 struct HostOptions {
     std::string packageDir;           // directory, file:// or http:// URL of the package

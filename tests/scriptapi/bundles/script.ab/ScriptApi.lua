@@ -113,8 +113,8 @@ local function Sorted(t, last)
     return names
 end
 
-local function CheckField(holder, name, spec)
-    local mode, check = spec[1], spec[2]
+local function CheckField(holder, name, entry)
+    local mode, check = entry[1], entry[2]
     local value
     if mode:find("r", 1, true) then
         value = holder[name]
