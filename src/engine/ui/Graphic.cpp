@@ -126,8 +126,10 @@ void Graphic::UpdateGeometry() {
             OnPopulateMesh(vh);
         }
     }
-    for (Component* c : std::vector<Component*>(GetGameObject()->Components()))
-        if (auto* m = dynamic_cast<IMeshModifier*>(c); m && c->IsActiveAndEnabled()) m->ModifyMesh(vh);
+    // A modifier may add or remove components: it walks a copy (only made when there is one).
+    if (FirstAs<IMeshModifier>(GetGameObject()->Components()))
+        for (Component* c : std::vector<Component*>(GetGameObject()->Components()))
+            if (auto* m = As<IMeshModifier>(c); m && c->IsActiveAndEnabled()) m->ModifyMesh(vh);
     vh.FillMesh(_mesh);
     _meshRect = rt ? rt->GetRect() : Rect();
     _meshBuilt = true;

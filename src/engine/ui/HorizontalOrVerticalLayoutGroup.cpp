@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
 
 namespace engine {
@@ -37,9 +38,13 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
     const bool alongOtherAxis = isVertical != (axis == 1);
     const auto& children = RectChildren();
+    std::vector<ChildSizes>& kept = _sizes[axis];
+    kept.clear();
+    _sizesStretch[axis] = LayoutRebuilder::InputStretch();
     for (RectTransform* child : children) {
         float min, preferred, flexible;
         _GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+        kept.push_back({min, preferred, flexible});
         if (useScale) {
             float s = AxisScale(child, axis);
             min *= s;
@@ -73,22 +78,32 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const bool forceExpand = axis == 0 ? _childForceExpandWidth : _childForceExpandHeight;
     const float alignmentOnAxis = GetAlignmentOnAxis(axis);
     const bool alongOtherAxis = isVertical != (axis == 1);
-    std::vector<RectTransform*> children = RectChildren();
-    if (_reverseArrangement) std::reverse(children.begin(), children.end());
+    const std::vector<RectTransform*>& rectChildren = RectChildren();
+    const std::size_t count = rectChildren.size();
+    auto index = [&](std::size_t i) { return _reverseArrangement ? count - 1 - i : i; };
+    auto child = [&](std::size_t i) { return rectChildren[index(i)]; };
+    const std::uint64_t stretch = LayoutRebuilder::InputStretch();
+    const bool reuse = stretch != 0 && _sizesStretch[axis] == stretch && _sizes[axis].size() == count;
+    auto sizes = [&](std::size_t i, float& min, float& preferred, float& flexible) {
+        if (!reuse) return _GetChildSizes(child(i), axis, controlSize, forceExpand, min, preferred, flexible);
+        const ChildSizes& k = _sizes[axis][index(i)];
+        min = k.min, preferred = k.preferred, flexible = k.flexible;
+    };
 
     if (alongOtherAxis) {
         const float innerSize = size - static_cast<float>(axis == 0 ? _padding.horizontal() : _padding.vertical());
-        for (RectTransform* child : children) {
+        for (std::size_t i = 0; i < count; ++i) {
+            RectTransform* c = child(i);
             float min, preferred, flexible;
-            _GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
-            const float scale = useScale ? AxisScale(child, axis) : 1.0f;
+            sizes(i, min, preferred, flexible);
+            const float scale = useScale ? AxisScale(c, axis) : 1.0f;
             const float required = Mathf::Clamp(innerSize, min, flexible > 0 ? size : preferred);
             const float start = GetStartOffset(axis, required * scale);
             if (controlSize) {
-                SetChildAlongAxisWithScale(child, axis, start, required, scale);
+                SetChildAlongAxisWithScale(c, axis, start, required, scale);
             } else {
-                const float offsetInCell = (required - AxisValue(child->sizeDelta, axis)) * alignmentOnAxis;
-                SetChildAlongAxisWithScale(child, axis, start + offsetInCell, scale);
+                const float offsetInCell = (required - AxisValue(c->sizeDelta, axis)) * alignmentOnAxis;
+                SetChildAlongAxisWithScale(c, axis, start + offsetInCell, scale);
             }
         }
         return;
@@ -107,16 +122,17 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float minMaxLerp = 0;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
         minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
-    for (RectTransform* child : children) {
+    for (std::size_t i = 0; i < count; ++i) {
+        RectTransform* c = child(i);
         float min, preferred, flexible;
-        _GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
-        const float scale = useScale ? AxisScale(child, axis) : 1.0f;
+        sizes(i, min, preferred, flexible);
+        const float scale = useScale ? AxisScale(c, axis) : 1.0f;
         float childSize = Mathf::Lerp(min, preferred, minMaxLerp) + flexible * itemFlexibleMultiplier;
         if (controlSize) {
-            SetChildAlongAxisWithScale(child, axis, pos, childSize, scale);
+            SetChildAlongAxisWithScale(c, axis, pos, childSize, scale);
         } else {
-            const float offsetInCell = (childSize - AxisValue(child->sizeDelta, axis)) * alignmentOnAxis;
-            SetChildAlongAxisWithScale(child, axis, pos + offsetInCell, scale);
+            const float offsetInCell = (childSize - AxisValue(c->sizeDelta, axis)) * alignmentOnAxis;
+            SetChildAlongAxisWithScale(c, axis, pos + offsetInCell, scale);
         }
         pos += childSize * scale + _spacing;
     }

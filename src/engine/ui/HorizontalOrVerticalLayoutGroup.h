@@ -9,6 +9,9 @@
 // childForceExpand makes every child at least flexible 1 on that axis. childScale uses the
 // children's local scale in the sizes. reverseArrangement lays the children out last first.
 // Ownership: owned by its GameObject. Threading: main thread only.
+#include <cstdint>
+#include <vector>
+
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
@@ -58,6 +61,15 @@ private:
     }
     void _GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
                         float& flexible) const;
+
+    // The child sizes CalcAlongAxis gathered, per axis, kept for the controller pass of the
+    // same input stretch (LayoutRebuilder::InputStretch); each child's sizes are otherwise
+    // read again, as they would be on any call outside a rebuild.
+    struct ChildSizes {
+        float min, preferred, flexible;
+    };
+    std::vector<ChildSizes> _sizes[2];
+    std::uint64_t _sizesStretch[2] = {0, 0};
 };
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // clipping, canvas lookups), remembered per dynamic type. Where a component's I part lies
 // depends only on the type of the complete object (components always are complete objects), so
 // the offset is found once per type and reused: a small table indexed by the type's identity
-// answers, and a list of every type met backs it up. Failed casts are remembered too.
+// answers, and a list of every type met backs it up. Failed casts are remembered too. FirstAs
+// finds the first component that is an I.
 // Threading: main thread only.
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,15 @@ I* As(const Component* c) {
         }
     }
     return slot.offset == kNone ? nullptr : reinterpret_cast<I*>(base + slot.offset);
+}
+
+// The first of `components` that is an I: GameObject::GetComponent<I> for hot paths, as
+// FirstAs<I>(go->Components()).
+template <class I>
+I* FirstAs(const std::vector<Component*>& components) {
+    for (const Component* c : components)
+        if (I* i = As<I>(c)) return i;
+    return nullptr;
 }
 
 }  // namespace engine

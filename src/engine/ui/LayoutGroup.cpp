@@ -38,9 +38,10 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     _rectChildren.clear();
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
+    if (!GetGameObject()->IsActiveInHierarchy()) return;  // nor is any child, then
     for (Transform* t : rt->Children()) {
         RectTransform* child = t->GetGameObject()->GetRectTransform();
-        if (!child || !child->GetGameObject()->IsActiveInHierarchy() || IgnoresLayout(child->GetGameObject())) continue;
+        if (!child || !child->GetGameObject()->IsActiveSelf() || IgnoresLayout(child->GetGameObject())) continue;
         _rectChildren.push_back(child);
     }
 }

@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    static constexpr int kInline = 8;
+    static constexpr int kInline = 16;  // a list's or a menu's rows without a heap block
     T _inline[kInline];
     std::vector<T> _more;
     int _n = 0;
@@ -49,20 +49,23 @@ bool HasEnabled(const RectTransform* rt) {
     return false;
 }
 
-void CollectRectChildren(const RectTransform* rt, Few<RectTransform*>& out) {
+// The children active in the hierarchy. `rtActive`: rt is known to be, so a child's own flag
+// decides (the passes recurse only into such children).
+void CollectRectChildren(const RectTransform* rt, bool rtActive, Few<RectTransform*>& out) {
+    if (!rtActive && !rt->GetGameObject()->IsActiveInHierarchy()) return;
     for (Transform* t : rt->Children())
-        if (RectTransform* r = t->GetGameObject()->GetRectTransform(); r && r->GetGameObject()->IsActiveInHierarchy())
+        if (RectTransform* r = t->GetGameObject()->GetRectTransform(); r && r->GetGameObject()->IsActiveSelf())
             out.Add(r);
 }
 
-void Calculate(RectTransform* rt, void (ILayoutElement::*pass)()) {
+void Calculate(RectTransform* rt, void (ILayoutElement::*pass)(), bool rtActive = false) {
     if (!rt) return;
     Few<ILayoutElement*> elements;
     CollectEnabled(rt, elements);
     if (elements.Empty() && !HasEnabled<ILayoutGroup>(rt)) return;
     Few<RectTransform*> children;
-    CollectRectChildren(rt, children);
-    children.Each([&](RectTransform* child) { Calculate(child, pass); });
+    CollectRectChildren(rt, rtActive, children);
+    children.Each([&](RectTransform* child) { Calculate(child, pass, true); });
     elements.Each([&](ILayoutElement* e) { (e->*pass)(); });
 }
 
@@ -76,7 +79,7 @@ bool IsSelfController(ILayoutController* c) {
     return self;
 }
 
-void Control(RectTransform* rt, void (ILayoutController::*pass)()) {
+void Control(RectTransform* rt, void (ILayoutController::*pass)(), bool rtActive = false) {
     if (!rt) return;
     Few<ILayoutController*> controllers;
     CollectEnabled(rt, controllers);
@@ -88,8 +91,8 @@ void Control(RectTransform* rt, void (ILayoutController::*pass)()) {
         if (!IsSelfController(c)) (c->*pass)();
     });
     Few<RectTransform*> children;
-    CollectRectChildren(rt, children);
-    children.Each([&](RectTransform* child) { Control(child, pass); });
+    CollectRectChildren(rt, rtActive, children);
+    children.Each([&](RectTransform* child) { Control(child, pass, true); });
 }
 
 bool ParentHasGroup(const RectTransform* rt) {
@@ -117,12 +120,24 @@ void LayoutRebuilder::RebuildLayoutOf(RectTransform* rect) {
     if (RectTransform* root = LayoutRoot(rect)) Rebuild(root);
 }
 
+namespace {
+std::uint64_t gStretches = 0;  // stretches begun so far
+std::uint64_t gStretch = 0;    // the current one, 0 outside a rebuild
+}  // namespace
+
+std::uint64_t LayoutRebuilder::InputStretch() { return gStretch; }
+
 void LayoutRebuilder::Rebuild(RectTransform* root) {
     if (!root || !root->IsAlive()) return;
+    const std::uint64_t outer = gStretch;
+    gStretch = ++gStretches;
     Calculate(root, &ILayoutElement::CalculateLayoutInputHorizontal);
     Control(root, &ILayoutController::SetLayoutHorizontal);
+    gStretch = ++gStretches;
     Calculate(root, &ILayoutElement::CalculateLayoutInputVertical);
     Control(root, &ILayoutController::SetLayoutVertical);
+    // An outer rebuild resumes with inputs this one may have changed: a stretch of its own.
+    gStretch = outer ? ++gStretches : 0;
 }
 
 }  // namespace engine

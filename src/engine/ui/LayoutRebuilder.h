@@ -8,6 +8,8 @@
 // then the children), vertical input, vertical controllers. Subtrees under a rect without a
 // controller are skipped by the controller passes; they are roots of their own.
 // Threading: main thread only.
+#include <cstdint>
+
 namespace engine {
 
 class RectTransform;
@@ -21,6 +23,12 @@ public:
     // when no group above controls it); nothing when no controller is involved.
     static void RebuildLayoutOf(RectTransform* rect);
     static void Rebuild(RectTransform* root);
+
+    // Names the stretch of the running rebuild in which layout inputs stay as the input pass
+    // left them: from the start of a rebuild to its vertical input pass, and from there to
+    // its end; a nested rebuild starts another. 0 outside a rebuild. Groups use it to reuse
+    // the child sizes they gathered for the controller pass that follows.
+    static std::uint64_t InputStretch();
 };
 
 }  // namespace engine

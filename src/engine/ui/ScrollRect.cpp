@@ -79,15 +79,24 @@ Bounds ScrollRect::GetBounds() const {
 void ScrollRect::UpdateBounds(bool updateItems) {
     RectTransform* view = GetViewRect();
     if (!view) return;
-    Rect vr = view->GetRect();
-    _viewBounds = Bounds(Vector3(vr.center().x, vr.center().y, 0), Vector3(vr.width, vr.height, 0));
+    auto viewBounds = [view] {
+        const Rect vr = view->GetRect();
+        return Bounds(Vector3(vr.center().x, vr.center().y, 0), Vector3(vr.width, vr.height, 0));
+    };
+    _viewBounds = viewBounds();
     RectTransform* c = content.Get();
     _contentBounds = GetBounds();
     if (!c) return;
     if (updateItems && UpdateItems(_viewBounds, _contentBounds)) {
         // The layout places what changed now, so the bounds below are the content's real ones;
         // meshes and clipping wait for the frame's canvas update, the next thing to need them.
+        struct Scope {
+            bool& flag;
+            explicit Scope(bool& f) : flag(f) { flag = true; }
+            ~Scope() { flag = false; }
+        } scope(_layingOutItems);
         LayoutRebuilder::RebuildLayoutOf(c);
+        _viewBounds = viewBounds();
         _contentBounds = GetBounds();
     }
     // Content smaller than the view behaves as if it filled it (anchored by its pivot).
@@ -310,8 +319,12 @@ void ScrollRect::Rebuild(CanvasUpdate executing) {
     _hasRebuiltLayout = true;
 }
 
-void ScrollRect::SetLayoutHorizontal() { UpdateBounds(); }
-void ScrollRect::SetLayoutVertical() { UpdateBounds(); }
+void ScrollRect::SetLayoutHorizontal() {
+    if (!_layingOutItems) UpdateBounds();
+}
+void ScrollRect::SetLayoutVertical() {
+    if (!_layingOutItems) UpdateBounds();
+}
 
 void ScrollRect::SetDirty() {
     if (!IsActive()) return;

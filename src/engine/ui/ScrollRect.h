@@ -156,6 +156,9 @@ protected:
     Bounds _prevContentBounds;
     Bounds _prevViewBounds;
     bool _hasRebuiltLayout = false;
+    // UpdateBounds is laying out the content it changed, and measures it again afterwards: the
+    // layout's own calls to measure are left out meanwhile.
+    bool _layingOutItems = false;
 
 private:
     void _UpdateScrollbarVisibility();

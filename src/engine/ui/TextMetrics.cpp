@@ -87,18 +87,19 @@ void WrapLine(const Styled& s, std::size_t from, std::size_t to, const TextMetri
         for (std::size_t k = a; k < b; ++k) w += TextMetrics::CharWidth(s.chars[k], set);
         return w;
     };
-    auto emit = [&](std::size_t a, std::size_t b) {
+    auto emitMeasured = [&](std::size_t a, std::size_t b, float w) {
         TextLayout::Line line;
         line.chars = s.chars.substr(a, b - a);
         line.colors.assign(s.colors.begin() + static_cast<std::ptrdiff_t>(a), s.colors.begin() + static_cast<std::ptrdiff_t>(b));
-        line.width = width(a, b);
+        line.width = w;
         out.push_back(std::move(line));
     };
+    auto emit = [&](std::size_t a, std::size_t b) { emitMeasured(a, b, width(a, b)); };
     const float total = width(from, to);
     // Widths count exactly only to float precision: a line that fills the width fits.
     const float slack = 1e-4f * std::max(1.0f, static_cast<float>(set.fontSize) * 0.5f);
     if (!(maxWidth > 0) || total <= maxWidth + slack) {
-        emit(from, to);
+        emitMeasured(from, to, total);
         return;
     }
     const float space = TextMetrics::CharWidth(U' ', set);

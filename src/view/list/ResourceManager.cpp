@@ -4,6 +4,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/InterfaceCast.h"
 #include "res/ResMgr.h"
 #include "view/list/PoolObject.h"
 
@@ -33,7 +34,7 @@ engine::GameObject* ResourceManager::GetObjectFromPool(const std::string& poolNa
 
 void ResourceManager::ReturnObjectToPool(engine::GameObject* go) {
     if (!go) return;
-    auto* po = go->GetComponent<PoolObject>();
+    auto* po = engine::FirstAs<PoolObject>(go->Components());
     if (!po) return;
     auto it = poolDict.find(po->poolName);
     if (it == poolDict.end() || po->GetOwner() != this) {

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/InterfaceCast.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/LayoutUtility.h"
@@ -117,7 +118,7 @@ engine::RectTransform* Vantlist::InstantiateNextItem(int itemIdx) {
 }
 
 void Vantlist::SendMessageToNewObject(engine::GameObject* cell, int itemIdx) {
-    if (auto* lb = cell->GetComponent<LuaBehaviour>()) {
+    if (auto* lb = engine::FirstAs<LuaBehaviour>(cell->Components())) {
         if (lb->table.IsValid() && lb->table.HasFunction("ScrollCellIndex")) {
             if (LuaBehaviour* owner = luaBehaviour.Get())
                 lb->table.Call("ScrollCellIndex", itemIdx, owner->table);
