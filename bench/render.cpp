@@ -7,11 +7,12 @@
 //                                                pixel rectangles (every quad of every mesh)
 //                                                with a plain nearest-texel blend loop over the
 //                                                same textures
-// Rounds alternate (renderer, baseline, renderer, ...) and each side takes its fastest round,
-// so load on the machine that comes and goes weighs on both alike. One function per figure.
+// The ratio is the median of interleaved pairs of runs (bench/support/Goals.h), each run a fixed
+// number of frames. One function per side.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +25,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/render/UiRenderer.h"
+#include "bench/support/Goals.h"
 
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
 
 struct Frame {
     Canvas* canvas = nullptr;
@@ -70,10 +71,14 @@ Frame Build() {
     return s;
 }
 
-double RenderFrame(Texture2D& screen) {
-    const auto t0 = Clock::now();
-    UiRenderer::RenderScreen(screen);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+const Frame* gScene = nullptr;
+
+void BM_RenderFrame(benchmark::State& state) {
+    Texture2D screen(1280, 720);
+    for (auto _ : state) {
+        UiRenderer::RenderScreen(screen);
+        benchmark::DoNotOptimize(screen.PixelData().data());
+    }
 }
 
 inline std::uint32_t Mul8(std::uint32_t a, std::uint32_t b) {
@@ -83,8 +88,7 @@ inline std::uint32_t Mul8(std::uint32_t a, std::uint32_t b) {
 
 // Clears the screen, then every quad's pixel rectangle gets its texture's texels (nearest, by
 // the quad's UVs) blended over it.
-double BlendLoop(const Frame& s, Texture2D& screen) {
-    const auto t0 = Clock::now();
+void BlendLoop(const Frame& s, Texture2D& screen) {
     std::span<Color32> px = screen.PixelData();
     std::fill(px.begin(), px.end(), Color32{0, 0, 0, 255});
     const int W = screen.Width(), H = screen.Height();
@@ -116,22 +120,26 @@ double BlendLoop(const Frame& s, Texture2D& screen) {
             }
         }
     }
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_BlendLoop(benchmark::State& state) {
+    Texture2D screen(1280, 720);
+    for (auto _ : state) {
+        BlendLoop(*gScene, screen);
+        benchmark::DoNotOptimize(screen.PixelData().data());
+    }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     RectTransform::SetScreenSize({1280, 720});
     Engine engine;
     const Frame scene = Build();
-    Texture2D a(1280, 720), b(1280, 720);
-    double render = 1e9, loop = 1e9;
-    for (int round = 0; round < 40; ++round) {
-        render = std::min(render, RenderFrame(a));
-        loop = std::min(loop, BlendLoop(scene, b));
-    }
-    std::printf("render frame %.3f ms, blend loop %.3f ms\n", render * 1e3, loop * 1e3);
-    std::printf("ratio render_frame_vs_blend_loop %.2f limit 3\n", render / loop);
-    return render / loop <= 3 ? 0 : 1;
+    gScene = &scene;
+    gh::bench::Ratio("render_frame_vs_blend_loop", 3, BM_BlendLoop, BM_RenderFrame,
+                     {.pairs = 15, .iterations = 8, .unit = benchmark::kMillisecond});
+    const int status = gh::bench::Main(argc, argv);
+    gScene = nullptr;
+    return status;
 }

@@ -15,9 +15,8 @@
 //                                                the view
 // Every cell is a template instance with a script whose ScrollCellIndex fills its label. The
 // scrolling is the scroll view's own inertia, topped up every frame, turning every two seconds
-// so that the 100-item list never reaches an end. The timed benchmarks run in interleaved
-// rounds (1M, 100, plain, 1M, ...) and each figure takes the fastest round of each, so load on
-// the machine that comes and goes weighs on both sides alike. One small function per figure.
+// so that the 100-item list never reaches an end. Both ratios are the median of interleaved
+// pairs of runs (bench/support/Goals.h), each run a fixed number of frames on a fresh list.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,7 +25,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -53,6 +51,7 @@
 #include "res/ResMgr.h"
 #include "script/LuaMgr.h"
 #include "view/list/VantlistVertical.h"
+#include "bench/support/Goals.h"
 
 namespace {
 
@@ -188,25 +187,38 @@ void ScrollFrame(ScrollRect* s, int frame) {
     gStage->engine->Frame();
 }
 
-int gListCells = 0;  // cells the list keeps in steady state, for the plain view
+constexpr int kFramesPerRun = 4 * kTurnFrames;  // two whole turns each way per run
 
+// A fresh list per run; the frames of the run are timed, its set-up is not.
 void ScrollList(benchmark::State& state, int totalCount) {
     GameObject* view = nullptr;
     host::VantlistVertical* list = MakeList(totalCount, view);
-    int frame = 0, most = 0;
-    for (auto _ : state) {
-        ScrollFrame(list, frame++);
-        most = std::max(most, list->content->GetChildCount());
-    }
+    int frame = 0;
+    for (auto _ : state) ScrollFrame(list, frame++);
     if (list->itemTypeStart <= 0 || (totalCount > 0 && list->itemTypeEnd >= totalCount))
         state.SkipWithError("the list reached an end");
-    gListCells = std::max(gListCells, most);
     Destroy(view);
     gStage->engine->Frame();
 }
 
 void BM_ScrollList1M(benchmark::State& state) { ScrollList(state, 1000000); }
 void BM_ScrollList100(benchmark::State& state) { ScrollList(state, 100); }
+
+// The cells the list keeps under its content while scrolling as the timed runs do: the plain
+// view gets as many.
+int gListCells = 0;
+int ListCells() {
+    GameObject* view = nullptr;
+    host::VantlistVertical* list = MakeList(1000000, view);
+    int most = 0;
+    for (int frame = 0; frame < kFramesPerRun; ++frame) {
+        ScrollFrame(list, frame);
+        most = std::max(most, list->content->GetChildCount());
+    }
+    Destroy(view);
+    gStage->engine->Frame();
+    return std::max(most, 1);
+}
 
 // The baseline: the toolkit's scroll view over as many static cells, scrolled the same way.
 void BM_ScrollPlainView(benchmark::State& state) {
@@ -218,26 +230,12 @@ void BM_ScrollPlainView(benchmark::State& state) {
     scroll->movementType = ScrollRect::MovementType::Unrestricted;  // no end to stop at
     view->SetActive(true);
     auto tpl = host::ResMgr::Inst().LoadUIPrefab("BenchCell");
-    for (int i = 0; i < std::max(gListCells, 1); ++i) Instantiate(*tpl, content->GetTransform());
+    for (int i = 0; i < gListCells; ++i) Instantiate(*tpl, content->GetTransform());
     gStage->engine->RunFrames(30);
     int frame = 0;
     for (auto _ : state) ScrollFrame(scroll, frame++);
     Destroy(view);
     gStage->engine->Frame();
-}
-
-constexpr int kRounds = 7;
-constexpr int kFramesPerRound = 600;
-
-// The timed benchmarks, round after round, each round one run of every one of them.
-void RegisterRounds() {
-    const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
-        {"BM_ScrollList1M", &BM_ScrollList1M}, {"BM_ScrollList100", &BM_ScrollList100},
-        {"BM_ScrollPlainView", &BM_ScrollPlainView}};
-    for (int round = 0; round < kRounds; ++round)
-        for (const auto& [name, fn] : benches)
-            benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(round)).c_str(), fn)
-                ->Iterations(kFramesPerRound);
 }
 
 // The cell objects alive while scrolling through a million items: the most at any frame, and
@@ -272,21 +270,6 @@ int VisibleRows() {
     return whole + 1 + (std::fmod(kViewHeight, pitch) > 0 ? 1 : 0);
 }
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTime;  // the fastest repetition of each benchmark
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const std::string full = r.run_name.function_name;
-            const std::string name = full.substr(0, full.find('/'));  // the benchmark, any round
-            auto [it, fresh] = realTime.emplace(name, r.GetAdjustedRealTime());
-            if (!fresh) it->second = std::min(it->second, r.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,25 +281,21 @@ int main(int argc, char** argv) {
         Engine engine;
         Stage stage(engine);
         gStage = &stage;
-        benchmark::Initialize(&argc, argv);
-        RegisterRounds();
-        RecordingReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-        auto ratio = [&](const char* label, const char* a, const char* b, double limit) {
-            const double x = reporter.realTime[a], y = reporter.realTime[b];
-            if (x <= 0 || y <= 0) {
-                std::fprintf(stderr, "view benchmark: %s or %s is missing\n", a, b);
-                status = 1;
-                return;
-            }
-            std::printf("ratio %s %.3f limit %g\n", label, x / y, limit);
+        gListCells = ListCells();
+        const gh::bench::PairOptions frames{.pairs = 15, .iterations = kFramesPerRun};
+        gh::bench::Ratio("list_scroll_1m_vs_100", 1.1, BM_ScrollList100, BM_ScrollList1M, frames);
+        gh::bench::Ratio("list_scroll_vs_plain_view", 1.5, BM_ScrollPlainView, BM_ScrollList1M, frames);
+        // Both counts come from one scroll through the list.
+        CellCounts cells;
+        bool measured = false;
+        auto counts = [&]() -> const CellCounts& {
+            if (!measured) cells = MeasureLiveCells(), measured = true;
+            return cells;
         };
-        ratio("list_scroll_1m_vs_100", "BM_ScrollList1M", "BM_ScrollList100", 1.1);
-        ratio("list_scroll_vs_plain_view", "BM_ScrollList1M", "BM_ScrollPlainView", 1.5);
-        const CellCounts cells = MeasureLiveCells();
-        std::printf("count live_cells_1m %d limit %d\n", cells.most, VisibleRows() + 2);
-        std::printf("count new_cells_after_first_pass %d limit 0\n", cells.madeAfterFirstPass);
+        gh::bench::Figure("count", "live_cells_1m", VisibleRows() + 2, [&] { return double(counts().most); });
+        gh::bench::Figure("count", "new_cells_after_first_pass", 0,
+                          [&] { return double(counts().madeAfterFirstPass); });
+        status = gh::bench::Main(argc, argv);
         gStage = nullptr;
     }
     Paths::Reset();
