@@ -187,7 +187,7 @@ void ScrollFrame(ScrollRect* s, int frame) {
     gStage->engine->Frame();
 }
 
-constexpr int kFramesPerRun = 4 * kTurnFrames;  // two whole turns each way per run
+constexpr int kFramesPerRun = 8 * kTurnFrames;  // four stretches each way per run
 
 // A fresh list per run; the frames of the run are timed, its set-up is not.
 void ScrollList(benchmark::State& state, int totalCount) {

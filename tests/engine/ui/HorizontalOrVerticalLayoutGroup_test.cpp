@@ -109,4 +109,42 @@ TEST_F(HorizontalOrVerticalLayoutGroupTest, ChildrenWithoutControlKeepTheirSize)
     EXPECT_FLOAT_EQ(Top(b), 20) << "centred in the 50-high row";
 }
 
+// Reversed, the last child comes first and each keeps its own size.
+TEST_F(HorizontalOrVerticalLayoutGroupTest, ReverseArrangementStacksLastChildFirst) {
+    auto* col = MakeRect(CanvasObject(), "Col", {0, 0}, {100, 400});
+    auto* group = col->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    group->SetChildForceExpandHeight(false);
+    group->SetReverseArrangement(true);
+    auto* a = Child(col, "A", 10, 30);
+    auto* b = Child(col, "B", 10, 50);
+    auto* c = Child(col, "C", 10, 20);
+    engine->Frame();
+    EXPECT_FLOAT_EQ(Top(c), 0);
+    EXPECT_FLOAT_EQ(Top(b), 20);
+    EXPECT_FLOAT_EQ(Top(a), 70);
+    EXPECT_FLOAT_EQ(c->sizeDelta.y, 20);
+    EXPECT_FLOAT_EQ(b->sizeDelta.y, 50);
+    EXPECT_FLOAT_EQ(a->sizeDelta.y, 30);
+}
+
+// Sizes gathered for a rebuild serve only that rebuild: a group placing its children on its
+// own afterwards, or the next rebuild, reads the children's sizes again.
+TEST_F(HorizontalOrVerticalLayoutGroupTest, ChildSizesAreReadAgainAfterTheRebuild) {
+    auto* col = MakeRect(CanvasObject(), "Col", {0, 0}, {100, 400});
+    auto* group = col->GetGameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    group->SetChildForceExpandHeight(false);
+    auto* a = Child(col, "A", 10, 30);
+    auto* b = Child(col, "B", 10, 50);
+    engine->Frame();
+    ASSERT_FLOAT_EQ(b->sizeDelta.y, 50);
+    b->GetGameObject()->GetComponent<LayoutElement>()->SetPreferredHeight(70);
+    group->SetLayoutVertical();
+    EXPECT_FLOAT_EQ(b->sizeDelta.y, 70);
+    a->GetGameObject()->GetComponent<LayoutElement>()->SetPreferredHeight(40);
+    engine->Frame();
+    EXPECT_FLOAT_EQ(a->sizeDelta.y, 40);
+    EXPECT_FLOAT_EQ(Top(b), 40);
+    EXPECT_FLOAT_EQ(b->sizeDelta.y, 70);
+}
+
 }  // namespace

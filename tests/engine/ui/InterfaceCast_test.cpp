@@ -33,4 +33,16 @@ TEST_F(InterfaceCastTest, AgreesWithDynamicCastForEveryObject) {
     EXPECT_EQ(engine::As<engine::ILayoutElement>(nullptr), nullptr);
 }
 
+// FirstAs finds what GetComponent finds: the first match in component order, or none.
+TEST_F(InterfaceCastTest, FirstAsFindsWhatGetComponentFinds) {
+    engine::GameObject* go = MakeImage(CanvasObject(), "I", {0, 0}, {10, 10})->GetGameObject();
+    go->AddComponent<engine::ScrollRect>();
+    const auto& all = go->Components();
+    EXPECT_EQ(engine::FirstAs<engine::Graphic>(all), go->GetComponent<engine::Graphic>());
+    EXPECT_EQ(engine::FirstAs<engine::ILayoutElement>(all), go->GetComponent<engine::ILayoutElement>());
+    EXPECT_EQ(engine::FirstAs<engine::ILayoutGroup>(all), go->GetComponent<engine::ILayoutGroup>());
+    EXPECT_NE(engine::FirstAs<engine::ILayoutGroup>(all), nullptr);
+    EXPECT_EQ(engine::FirstAs<engine::Text>(all), nullptr);
+}
+
 }  // namespace
