@@ -187,7 +187,7 @@ void ScrollFrame(ScrollRect* s, int frame) {
     gStage->engine->Frame();
 }
 
-constexpr int kFramesPerRun = 8 * kTurnFrames;  // four stretches each way per run
+constexpr int kFramesPerRun = 16 * kTurnFrames;  // eight stretches each way per run
 
 // A fresh list per run; the frames of the run are timed, its set-up is not.
 void ScrollList(benchmark::State& state, int totalCount) {
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
         Stage stage(engine);
         gStage = &stage;
         gListCells = ListCells();
-        const gh::bench::PairOptions frames{.pairs = 15, .iterations = kFramesPerRun};
+        const gh::bench::PairOptions frames{.pairs = 21, .iterations = kFramesPerRun};
         gh::bench::Ratio("list_scroll_1m_vs_100", 1.1, BM_ScrollList100, BM_ScrollList1M, frames);
         gh::bench::Ratio("list_scroll_vs_plain_view", 1.5, BM_ScrollPlainView, BM_ScrollList1M, frames);
         // Both counts come from one scroll through the list.
