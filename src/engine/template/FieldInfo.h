@@ -6,6 +6,7 @@
 //
 // `owner` is the Component* for fields of component types and the record itself for fields of
 // record types; the entry knows which and casts. Main thread only.
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -50,8 +51,10 @@ public:
 // a hit is exact. Otherwise, or when the slots are spread too thin, an open-addressing table.
 class CloneMap {
 public:
-    // Sizes the map for `count` originals whose slots lie in [minSlot, maxSlot].
+    // Empties the map and sizes it for `count` originals whose slots lie in [minSlot, maxSlot].
+    // A map used again keeps its storage, so a copy after the first allocates nothing here.
     void Prepare(std::uint32_t minSlot, std::uint32_t maxSlot, std::size_t count) {
+        Clear();
         std::size_t range = static_cast<std::size_t>(maxSlot) - minSlot + 1;
         if (count > 0 && range <= count * 4 + 64) {
             _dense.assign(range, nullptr);
@@ -90,6 +93,12 @@ public:
     Object* Remap(Object* target) const {
         Object* c = Find(target);
         return c ? c : target;
+    }
+    // Forgets every entry, keeping the storage.
+    void Clear() {
+        _dense.clear();
+        if (_count > 0) std::fill(_slots.begin(), _slots.end(), Entry{});
+        _count = 0;
     }
 
 private:
