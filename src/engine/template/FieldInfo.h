@@ -67,29 +67,25 @@ public:
     void Reserve(std::size_t n) {
         if (n * 4 > _slots.size() * 3) Rehash(n * 4 / 3 + 1);
     }
+    // The slot array answers with one comparison (a slot below the range wraps around to a
+    // large index); everything else takes the out-of-line path.
     void Add(const Object* original, Object* copy) {
-        if (!_dense.empty()) {
-            std::size_t i = original->Slot() - static_cast<std::size_t>(_minSlot);
-            if (original->Slot() >= _minSlot && i < _dense.size()) {
-                _dense[i] = copy;
-                return;
-            }
-            SpillDense();
+        const std::size_t i = static_cast<std::uint32_t>(original->Slot() - _minSlot);
+        if (i < _dense.size()) {
+            _dense[i] = copy;
+            return;
         }
-        if ((_count + 1) * 4 > _slots.size() * 3) Rehash(_slots.empty() ? 64 : _slots.size() * 2);
-        Entry& e = Probe(original);
-        if (!e.original) ++_count;
-        e = {original, copy};
+        AddSlow(original, copy);
     }
     Object* Find(const Object* original) const {
         if (!original) return nullptr;
-        if (!_dense.empty()) {
-            std::size_t i = original->Slot() - static_cast<std::size_t>(_minSlot);
-            return original->Slot() >= _minSlot && i < _dense.size() ? _dense[i] : nullptr;
-        }
-        if (_slots.empty()) return nullptr;
+        const std::size_t i = static_cast<std::uint32_t>(original->Slot() - _minSlot);
+        if (i < _dense.size()) return _dense[i];
+        if (!_dense.empty() || _slots.empty()) return nullptr;
         return const_cast<CloneMap*>(this)->Probe(original).copy;
     }
+    // True while entries sit in the slot array (nothing fell outside the prepared range).
+    bool IsDense() const { return !_dense.empty(); }
     Object* Remap(Object* target) const {
         Object* c = Find(target);
         return c ? c : target;
@@ -106,6 +102,13 @@ private:
         const Object* original = nullptr;
         Object* copy = nullptr;
     };
+    [[gnu::noinline]] void AddSlow(const Object* original, Object* copy) {
+        if (!_dense.empty()) SpillDense();
+        if ((_count + 1) * 4 > _slots.size() * 3) Rehash(_slots.empty() ? 64 : _slots.size() * 2);
+        Entry& e = Probe(original);
+        if (!e.original) ++_count;
+        e = {original, copy};
+    }
     // The slot holding `o`, or the empty slot where it would go. The table is never full.
     Entry& Probe(const Object* o) {
         const std::size_t mask = _slots.size() - 1;

@@ -1,6 +1,7 @@
 #include "engine/template/Instantiate.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -69,6 +70,25 @@ void CopyTransform(const Transform& src, Transform& dst, bool rect) {
 // allocator consolidate its free lists, which slowed every allocation around them).
 class Cloner {
 public:
+    // The sizes of the hierarchy below root. Copies repeat a few templates, so the last roots'
+    // counts are kept: they only size the tables (an original outside the counted slots still
+    // maps right, through the hash table), and a count that no longer fits is made again.
+    const HierarchyCount& CountOf(const GameObject* root) {
+        const std::uint32_t slot = root->Slot(), generation = Object::GenerationOf(slot);
+        for (CountHint& h : _hints)
+            if (h.slot == slot && h.generation == generation) return h.count;
+        CountHint& h = _hints[_nextHint++ % _hints.size()];
+        h = {slot, generation, {}};
+        CountHierarchy(root, h.count);
+        return h.count;
+    }
+    // After a copy of root: forget its count when the originals did not fit it.
+    void CheckCount(const GameObject* root) {
+        if (_map.IsDense()) return;
+        for (CountHint& h : _hints)
+            if (h.slot == root->Slot()) h = {};
+    }
+
     // Empties the tables for a copy of the hierarchies counted in n.
     void Prepare(const HierarchyCount& n) {
         _map.Prepare(n.minSlot, n.maxSlot, n.objects + n.components);
@@ -135,6 +155,14 @@ public:
     std::vector<std::size_t> _rootEnds;  // where each root's components end in _attached
     std::vector<std::pair<const std::type_info*, const TypeInfo*>> _types;
     bool _busy = false;
+
+private:
+    struct CountHint {
+        std::uint32_t slot = UINT32_MAX, generation = 0;
+        HierarchyCount count;
+    };
+    std::array<CountHint, 8> _hints;
+    std::size_t _nextHint = 0;
 };
 
 // The shared cloner, or null while a copy is using it (a copy made from inside a field setter).
@@ -157,14 +185,19 @@ bool CloneSet(const GameObject* const* originals, std::size_t count, const Clone
     Cloner* cloner = SharedCloner();
     if (!cloner) cloner = &own.emplace();
     cloner->_busy = true;
-    HierarchyCount n;
-    for (std::size_t i = 0; i < count; ++i) CountHierarchy(originals[i], n);
-    cloner->Prepare(n);
+    if (count == 1) {
+        cloner->Prepare(cloner->CountOf(originals[0]));
+    } else {
+        HierarchyCount n;
+        for (std::size_t i = 0; i < count; ++i) CountHierarchy(originals[i], n);
+        cloner->Prepare(n);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         roots[i] = cloner->CloneNode(originals[i], nullptr);
         cloner->_rootEnds.push_back(cloner->_attached.size());
     }
     cloner->CopyFields();
+    if (count == 1) cloner->CheckCount(originals[0]);
     if (options.mapOut) *options.mapOut = std::move(cloner->_map);
     for (std::size_t i = 0; i < count; ++i) {
         if (!options.keepName) roots[i]->name += kCloneSuffix;
