@@ -184,6 +184,12 @@ bool CloneSet(const GameObject* const* originals, std::size_t count, const Clone
     std::optional<Cloner> own;
     Cloner* cloner = SharedCloner();
     if (!cloner) cloner = &own.emplace();
+    // Taken until the end, or until callbacks may run; a constructor or setter that throws
+    // must not leave it taken.
+    struct Taken {
+        Cloner& cloner;
+        ~Taken() { cloner._busy = false; }
+    } taken{*cloner};
     cloner->_busy = true;
     if (count == 1) {
         cloner->Prepare(cloner->CountOf(originals[0]));
@@ -216,7 +222,6 @@ bool CloneSet(const GameObject* const* originals, std::size_t count, const Clone
             begin = end;
         }
     }
-    cloner->_busy = false;
     return true;
 }
 
