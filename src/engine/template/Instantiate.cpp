@@ -165,7 +165,8 @@ private:
     std::size_t _nextHint = 0;
 };
 
-// The shared cloner, or null while a copy is using it (a copy made from inside a field setter).
+// The shared cloner, or null while a copy is using it (a copy made from a field setter, a log
+// hook, or a callback of a copy of several roots); such a copy uses a cloner of its own.
 // Main thread only, as every copy.
 Cloner* SharedCloner() {
     static Cloner* shared = new Cloner();  // never destroyed: copies may run during teardown
