@@ -91,6 +91,10 @@ void GameObject::InitializeHierarchy(GameObject* root) {
     RequireEngine().GetLifecycle().Refresh(root, true);
 }
 
+void GameObject::InitializeAttached(std::span<Component* const> components) {
+    if (!components.empty()) RequireEngine().GetLifecycle().InitializeAttached(components);
+}
+
 GameObject* GameObject::Find(std::string_view path) {
     Engine* e = Engine::Current();
     if (!e || path.empty()) return nullptr;

@@ -15,6 +15,7 @@
 //
 // Threading: main thread only.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,6 +54,10 @@ public:
     // Runs Awake/OnEnable, once, for the live parts of a freshly built hierarchy, including
     // components attached with AttachUninitialized. Pre-order; per object, components in order.
     static void InitializeHierarchy(GameObject* root);
+    // InitializeHierarchy for a hierarchy just built whose components, Transforms aside, were
+    // all attached with AttachUninitialized: `components` lists them in pre-order (per object in
+    // order), so no walk of the objects is needed. Builders that keep that list use it.
+    static void InitializeAttached(std::span<Component* const> components);
     // The first active object of a loaded scene with that name, depth first over roots in
     // order; with '/', a path from a root ("A/B/C"). Null when none.
     static GameObject* Find(std::string_view nameOrPath);

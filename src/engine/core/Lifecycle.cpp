@@ -111,6 +111,30 @@ void Lifecycle::Refresh(GameObject* root, bool clearDeferred) {
     _refreshNodes.resize(nodeBase);
 }
 
+void Lifecycle::InitializeAttached(std::span<Component* const> components) {
+    // Callbacks may copy again and so come back here: work on a copy stacked on the scratch.
+    const std::size_t base = _refreshComponents.size();
+    _refreshComponents.insert(_refreshComponents.end(), components.begin(), components.end());
+    const std::size_t end = _refreshComponents.size();
+    for (std::size_t k = base; k < end; ++k) _refreshComponents[k]->Set(Component::kDeferInit, false);
+    // Components of one object come together: liveness is read once per object, and afresh
+    // after a callback changed what it depends on.
+    const GameObject* object = nullptr;
+    bool live = false;
+    std::uint64_t epoch = _hierarchyEpoch;
+    for (std::size_t k = base; k < end; ++k) {
+        Component* c = _refreshComponents[k];
+        if (!c->IsAlive()) continue;
+        if (c->_gameObject != object || epoch != _hierarchyEpoch) {
+            object = c->_gameObject;
+            epoch = _hierarchyEpoch;
+            live = object->IsAlive() && IsLive(object);
+        }
+        if (live && !_Blocked(c)) _ActivateLive(c);
+    }
+    _refreshComponents.resize(base);
+}
+
 void Lifecycle::_Enlist(Component* c) {
     if (c->Has(Component::kStarted)) {
         _EnlistFrameCalls(c);

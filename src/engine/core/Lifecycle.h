@@ -15,6 +15,7 @@
 // liveness afresh.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
@@ -44,6 +45,10 @@ public:
     // components whose object is no longer live. clearDeferred first releases every component
     // of the subtree attached uninitialised.
     void Refresh(GameObject* root, bool clearDeferred = false);
+    // Refresh(root, true) for a hierarchy just built with every component but the Transforms
+    // attached uninitialised, given those components in pre-order: it needs no walk of the
+    // objects. Every deferral is released before the first callback runs, as Refresh does.
+    void InitializeAttached(std::span<Component* const> components);
 
     void DestroyGameObject(GameObject* g);
     void DestroyComponent(Component* c);

@@ -62,6 +62,8 @@ public:
     // Throws std::out_of_range.
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return _children; }
+    // Room for n children without reallocating, for builders that know the count.
+    void ReserveChildren(std::size_t n) { _children.reserve(n); }
     // Index among the parent's children, or among the scene's roots.
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);  // clamped

@@ -6,6 +6,7 @@
 //
 // `owner` is the Component* for fields of component types and the record itself for fields of
 // record types; the entry knows which and casts. Main thread only.
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -50,8 +51,10 @@ public:
 // a hit is exact. Otherwise, or when the slots are spread too thin, an open-addressing table.
 class CloneMap {
 public:
-    // Sizes the map for `count` originals whose slots lie in [minSlot, maxSlot].
+    // Empties the map and sizes it for `count` originals whose slots lie in [minSlot, maxSlot].
+    // A map used again keeps its storage, so a copy after the first allocates nothing here.
     void Prepare(std::uint32_t minSlot, std::uint32_t maxSlot, std::size_t count) {
+        Clear();
         std::size_t range = static_cast<std::size_t>(maxSlot) - minSlot + 1;
         if (count > 0 && range <= count * 4 + 64) {
             _dense.assign(range, nullptr);
@@ -64,32 +67,34 @@ public:
     void Reserve(std::size_t n) {
         if (n * 4 > _slots.size() * 3) Rehash(n * 4 / 3 + 1);
     }
+    // The slot array answers with one comparison (a slot below the range wraps around to a
+    // large index); everything else takes the out-of-line path.
     void Add(const Object* original, Object* copy) {
-        if (!_dense.empty()) {
-            std::size_t i = original->Slot() - static_cast<std::size_t>(_minSlot);
-            if (original->Slot() >= _minSlot && i < _dense.size()) {
-                _dense[i] = copy;
-                return;
-            }
-            SpillDense();
+        const std::size_t i = static_cast<std::uint32_t>(original->Slot() - _minSlot);
+        if (i < _dense.size()) {
+            _dense[i] = copy;
+            return;
         }
-        if ((_count + 1) * 4 > _slots.size() * 3) Rehash(_slots.empty() ? 64 : _slots.size() * 2);
-        Entry& e = Probe(original);
-        if (!e.original) ++_count;
-        e = {original, copy};
+        AddSlow(original, copy);
     }
     Object* Find(const Object* original) const {
         if (!original) return nullptr;
-        if (!_dense.empty()) {
-            std::size_t i = original->Slot() - static_cast<std::size_t>(_minSlot);
-            return original->Slot() >= _minSlot && i < _dense.size() ? _dense[i] : nullptr;
-        }
-        if (_slots.empty()) return nullptr;
+        const std::size_t i = static_cast<std::uint32_t>(original->Slot() - _minSlot);
+        if (i < _dense.size()) return _dense[i];
+        if (!_dense.empty() || _slots.empty()) return nullptr;
         return const_cast<CloneMap*>(this)->Probe(original).copy;
     }
+    // True while entries sit in the slot array (nothing fell outside the prepared range).
+    bool IsDense() const { return !_dense.empty(); }
     Object* Remap(Object* target) const {
         Object* c = Find(target);
         return c ? c : target;
+    }
+    // Forgets every entry, keeping the storage.
+    void Clear() {
+        _dense.clear();
+        if (_count > 0) std::fill(_slots.begin(), _slots.end(), Entry{});
+        _count = 0;
     }
 
 private:
@@ -97,6 +102,13 @@ private:
         const Object* original = nullptr;
         Object* copy = nullptr;
     };
+    [[gnu::noinline]] void AddSlow(const Object* original, Object* copy) {
+        if (!_dense.empty()) SpillDense();
+        if ((_count + 1) * 4 > _slots.size() * 3) Rehash(_slots.empty() ? 64 : _slots.size() * 2);
+        Entry& e = Probe(original);
+        if (!e.original) ++_count;
+        e = {original, copy};
+    }
     // The slot holding `o`, or the empty slot where it would go. The table is never full.
     Entry& Probe(const Object* o) {
         const std::size_t mask = _slots.size() - 1;

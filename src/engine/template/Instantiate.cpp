@@ -1,8 +1,11 @@
 #include "engine/template/Instantiate.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -57,20 +60,52 @@ void CopyTransform(const Transform& src, Transform& dst, bool rect) {
     }
 }
 
-// Two ways to hold back Awake until every object, component and field of the copy exists:
-// with `attachUninitialized` components wait for InitializeHierarchy (a scene source's roots,
-// which the scene manager initialises together); otherwise the copy's root stays inactive
-// while it is built and its activation runs the lifecycle, which saves the separate walk.
+// Every component of the copy is attached uninitialised, so nothing runs while objects,
+// components and fields are still missing; then Awake/OnEnable run for the live parts from the
+// list of what was attached (a scene source leaves that to the scene manager, which initialises
+// all its roots together).
+//
+// The cloner's tables are scratch that outlives a copy: after the first copy of a size, a copy
+// allocates nothing but the objects themselves (large scratch blocks per copy also made the
+// allocator consolidate its free lists, which slowed every allocation around them).
 class Cloner {
 public:
-    explicit Cloner(bool attachUninitialized) : _uninitialized(attachUninitialized) {}
+    // The sizes of the hierarchy below root. Copies repeat a few templates, so the last roots'
+    // counts are kept: they only size the tables (an original outside the counted slots still
+    // maps right, through the hash table), and a count that no longer fits is made again.
+    const HierarchyCount& CountOf(const GameObject* root) {
+        const std::uint32_t slot = root->Slot(), generation = Object::GenerationOf(slot);
+        for (CountHint& h : _hints)
+            if (h.slot == slot && h.generation == generation) return h.count;
+        CountHint& h = _hints[_nextHint++ % _hints.size()];
+        h = {slot, generation, {}};
+        CountHierarchy(root, h.count);
+        return h.count;
+    }
+    // After a copy of root: forget its count when the originals did not fit it.
+    void CheckCount(const GameObject* root) {
+        if (_map.IsDense()) return;
+        for (CountHint& h : _hints)
+            if (h.slot == root->Slot()) h = {};
+    }
+
+    // Empties the tables for a copy of the hierarchies counted in n.
+    void Prepare(const HierarchyCount& n) {
+        _map.Prepare(n.minSlot, n.maxSlot, n.objects + n.components);
+        _pairs.clear();
+        _pairs.reserve(n.components - n.objects);  // every object's Transform is no pair
+        _attached.clear();
+        _attached.reserve(n.components - n.objects);
+        _rootEnds.clear();
+        _types.clear();
+    }
 
     GameObject* CloneNode(const GameObject* src, Transform* parentCopy) {
         const Transform* srcT = src->GetTransform();
         const bool rect = src->GetRectTransform() != nullptr;
         const auto& components = src->Components();
         GameObject* go = GameObject::CreateChild(src->name, parentCopy, rect, components.size());
-        if (!src->IsActiveSelf() || (!parentCopy && !_uninitialized)) go->SetActive(false);
+        if (!src->IsActiveSelf()) go->SetActive(false);
         Transform* t = go->GetTransform();
         if (src->GetLayer() != 0) go->SetLayer(src->GetLayer());
         CopyTransform(*srcT, *t, rect);
@@ -85,13 +120,16 @@ public:
                               c->TypeName(), src->name);
                 continue;
             }
-            Component* copy = _uninitialized ? go->AttachUninitialized(type->Create()) : go->AddComponent(type->Create());
+            Component* copy = go->AttachUninitialized(type->Create());
             if (!copy) continue;
-            if (!c->IsEnabled()) copy->SetEnabled(false);  // before activation: no callbacks
+            if (!c->IsEnabled()) copy->SetEnabled(false);  // uninitialised: no callbacks
             _map.Add(c, copy);
             _pairs.push_back({c, copy, type});
+            _attached.push_back(copy);
         }
-        for (const Transform* child : srcT->Children()) CloneNode(child->GetGameObject(), t);
+        const auto& children = srcT->Children();
+        t->ReserveChildren(children.size());
+        for (const Transform* child : children) CloneNode(child->GetGameObject(), t);
         return go;
     }
 
@@ -113,9 +151,27 @@ public:
 
     CloneMap _map;
     std::vector<ComponentPair> _pairs;
+    std::vector<Component*> _attached;   // the copies' components in pre-order
+    std::vector<std::size_t> _rootEnds;  // where each root's components end in _attached
     std::vector<std::pair<const std::type_info*, const TypeInfo*>> _types;
-    bool _uninitialized;
+    bool _busy = false;
+
+private:
+    struct CountHint {
+        std::uint32_t slot = UINT32_MAX, generation = 0;
+        HierarchyCount count;
+    };
+    std::array<CountHint, 8> _hints;
+    std::size_t _nextHint = 0;
 };
+
+// The shared cloner, or null while a copy is using it (a copy made from a field setter, a log
+// hook, or a callback of a copy of several roots); such a copy uses a cloner of its own.
+// Main thread only, as every copy.
+Cloner* SharedCloner() {
+    static Cloner* shared = new Cloner();  // never destroyed: copies may run during teardown
+    return shared->_busy ? nullptr : shared;
+}
 
 // Copies originals[0, count) as one set into roots[0, count); false (nothing made) when an
 // original is null or destroyed. Takes arrays so a single copy allocates no list.
@@ -126,22 +182,47 @@ bool CloneSet(const GameObject* const* originals, std::size_t count, const Clone
             Log::Error("Instantiate: the object to copy is null or has been destroyed");
             return false;
         }
-    Cloner cloner(!options.initialize);
-    HierarchyCount n;
-    for (std::size_t i = 0; i < count; ++i) CountHierarchy(originals[i], n);
-    cloner._map.Prepare(n.minSlot, n.maxSlot, n.objects + n.components);
-    cloner._pairs.reserve(n.components - n.objects);  // every object's Transform is no pair
-    for (std::size_t i = 0; i < count; ++i) roots[i] = cloner.CloneNode(originals[i], nullptr);
-    cloner.CopyFields();
+    std::optional<Cloner> own;
+    Cloner* cloner = SharedCloner();
+    if (!cloner) cloner = &own.emplace();
+    // Taken until the end, or until callbacks may run; a constructor or setter that throws
+    // must not leave it taken.
+    struct Taken {
+        Cloner& cloner;
+        ~Taken() { cloner._busy = false; }
+    } taken{*cloner};
+    cloner->_busy = true;
+    if (count == 1) {
+        cloner->Prepare(cloner->CountOf(originals[0]));
+    } else {
+        HierarchyCount n;
+        for (std::size_t i = 0; i < count; ++i) CountHierarchy(originals[i], n);
+        cloner->Prepare(n);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        roots[i] = cloner->CloneNode(originals[i], nullptr);
+        cloner->_rootEnds.push_back(cloner->_attached.size());
+    }
+    cloner->CopyFields();
+    if (count == 1) cloner->CheckCount(originals[0]);
+    if (options.mapOut) *options.mapOut = std::move(cloner->_map);
     for (std::size_t i = 0; i < count; ++i) {
         if (!options.keepName) roots[i]->name += kCloneSuffix;
         if (options.parent) roots[i]->GetTransform()->SetParent(options.parent, false);
     }
-    // Activation runs Awake/OnEnable of the copy's live parts, parent first, pre-order.
-    if (options.initialize)
-        for (std::size_t i = 0; i < count; ++i)
-            if (originals[i]->IsActiveSelf()) roots[i]->SetActive(true);
-    if (options.mapOut) *options.mapOut = std::move(cloner._map);
+    // Awake/OnEnable of the copy's live parts, parent first, pre-order, root by root. The
+    // lifecycle copies a list before its first callback, so with one root the cloner is free
+    // again for copies made by callbacks; with several it stays taken until the last.
+    if (!options.initialize || count == 1) cloner->_busy = false;
+    if (options.initialize) {
+        const std::span<Component* const> attached = cloner->_attached;
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t end = cloner->_rootEnds[i];
+            GameObject::InitializeAttached(attached.subspan(begin, end - begin));
+            begin = end;
+        }
+    }
     return true;
 }
 

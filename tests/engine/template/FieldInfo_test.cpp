@@ -56,6 +56,26 @@ TEST(CloneMap, FindsEveryEntryInEachLayout) {
         EXPECT_EQ(map.Remap(&outsider), &outsider);
         EXPECT_EQ(map.Find(nullptr), nullptr);
     }
+
+    // A map prepared again (copies reuse theirs) forgets what the last copy added, in either
+    // layout, and finds the new entries.
+    CloneMap reused;
+    const std::pair<std::size_t, std::size_t> rounds[] = {{0, 100}, {200, 300}, {100, 200}, {0, 100}};
+    std::size_t lastFrom = 0, lastTo = 0;
+    for (auto [from, to] : rounds) {
+        SCOPED_TRACE(from);
+        std::uint32_t lo = UINT32_MAX, hi = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            lo = std::min(lo, originals[i]->Slot());
+            hi = std::max(hi, originals[i]->Slot());
+        }
+        reused.Prepare(lo, hi, to - from);
+        for (std::size_t i = lastFrom; i < lastTo; ++i) ASSERT_EQ(reused.Find(originals[i].get()), nullptr) << i;
+        for (std::size_t i = from; i < to; ++i) reused.Add(originals[i].get(), copies[i].get());
+        for (std::size_t i = from; i < to; ++i) ASSERT_EQ(reused.Find(originals[i].get()), copies[i].get()) << i;
+        lastFrom = from;
+        lastTo = to;
+    }
 }
 
 }  // namespace

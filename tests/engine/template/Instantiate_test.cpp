@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/template/Template.h"
+#include "engine/template/TypeRegistry.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -131,6 +132,77 @@ TEST_F(InstantiateTest, NullDestroyedAndUnregisteredOriginals) {
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied->GetGameObject(), mixed);
     EXPECT_FALSE(copied->interactable);
+}
+
+// Copies the template it is given from its own Awake, as spawners do.
+class SpawnInAwake final : public Component {
+public:
+    static inline Template* source = nullptr;
+    ObjectRef<GameObject> spawned;
+
+protected:
+    void Awake() override {
+        if (source) spawned = Instantiate(*source);
+    }
+};
+
+TEST_F(InstantiateTest, ACopyMadeFromAwakeLeavesTheOuterCopyWhole) {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        TypeRegistry::Register<SpawnInAwake>("SpawnInAwake");
+    }
+    auto inner = Make(R"({"name":"Inner","components":[{"type":"TestMover","target":{"path":"X"}}],
+                          "children":[{"name":"X","components":[{"type":"TestButton"}]},
+                                      {"name":"Y","components":[{"type":"TestButton"}]}]})");
+    auto outer = Make(R"({"name":"Outer","components":[{"type":"SpawnInAwake"},{"type":"TestMover","target":{"path":"A"}}],
+                          "children":[{"name":"A","components":[{"type":"TestButton"}]},
+                                      {"name":"B","components":[{"type":"TestButton"}]}]})");
+    SpawnInAwake::source = inner.get();
+    GameObject* copy = Instantiate(*outer);
+    SpawnInAwake::source = nullptr;
+
+    // The inner copy ran its callbacks inside the outer Awake; the outer copy's later
+    // components still got theirs, once, in order.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"X.Awake", "X.OnEnable", "Y.Awake", "Y.OnEnable", "A.Awake",
+                                                   "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    EXPECT_TRUE(copy->GetComponent<TestMover>()->IsActiveAndEnabled());
+    GameObject* spawned = copy->GetComponent<SpawnInAwake>()->spawned.Get();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->name, "Inner(Clone)");
+    EXPECT_EQ(spawned->GetComponent<TestMover>()->target.Get(), spawned->GetTransform()->Find("X")->GetGameObject());
+    EXPECT_EQ(copy->GetComponent<TestMover>()->target.Get(), copy->GetTransform()->Find("A")->GetGameObject());
+    for (const char* child : {"A", "B"})
+        EXPECT_TRUE(copy->GetTransform()->Find(child)->GetGameObject()->GetComponent<TestButton>()->IsActiveAndEnabled())
+            << child;
+}
+
+// Copies remember a template's size; a prototype that grows after a copy must still be copied
+// whole, its new references remapped, even when the new objects' slots lie far from the rest.
+TEST_F(InstantiateTest, APrototypeChangedAfterACopyIsCopiedWhole) {
+    auto tpl = Make(R"({"name":"Root","components":[{"type":"TestMover","target":{"path":"A"}}],
+                        "children":[{"name":"A"}]})");
+    ASSERT_NE(Instantiate(*tpl), nullptr);
+    std::vector<std::unique_ptr<TestClip>> spacers;  // push later objects' slots away
+    do spacers.push_back(std::make_unique<TestClip>("s"));
+    while (spacers.back()->Slot() < tpl->Root()->Slot() + 500 && spacers.size() < 100000);
+    GameObject* added = GameObject::CreateChild("Added", tpl->Root()->GetTransform());
+    auto* addedMover = added->AddComponent<TestMover>();
+    addedMover->target = added;
+    addedMover->button = tpl->Root()->GetTransform()->Find("A")->GetGameObject()->AddComponent<TestButton>();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameObject* copy = Instantiate(*tpl);
+        ASSERT_NE(copy, nullptr);
+        Transform* copyAdded = copy->GetTransform()->Find("Added");
+        ASSERT_NE(copyAdded, nullptr);
+        auto* m = copyAdded->GetGameObject()->GetComponent<TestMover>();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->target.Get(), copyAdded->GetGameObject());
+        EXPECT_EQ(m->button.Get(), copy->GetTransform()->Find("A")->GetGameObject()->GetComponent<TestButton>());
+        EXPECT_EQ(copy->GetComponent<TestMover>()->target.Get(), copy->GetTransform()->Find("A")->GetGameObject());
+    }
 }
 
 TEST_F(InstantiateTest, TemplateReleasesItsPrototype) {
