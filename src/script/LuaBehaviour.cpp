@@ -30,6 +30,7 @@
 #include "engine/world/render/Renderer.h"
 #include "engine/world/render/SkinnedMeshRenderer.h"
 #include "script/LuaMgr.h"
+#include "script/MethodCallInline.h"
 #include "script/MethodCall.h"
 
 namespace host {
@@ -138,7 +139,7 @@ void LuaBehaviour::Call(const std::string& funcname, const script::ScriptValue& 
 
 void LuaBehaviour::CallUpdate(float elapsed) {
     // The call logs a script error itself (exception level); the task goes on.
-    _updateCall.Call(update, table, elapsed);
+    _updateCall.CallInline(update, table, elapsed);
 }
 
 engine::FrameTask LuaBehaviour::FrameUpdate() {

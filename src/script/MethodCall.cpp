@@ -1,29 +1,8 @@
 #include "script/MethodCall.h"
 
-#include "script/lua/LuaRuntime.h"
+#include "script/MethodCallInline.h"
 
 namespace host {
-
-namespace {
-
-// Inlined into both callers: the per-frame path is one call deep from the frame task.
-[[gnu::always_inline]] inline bool Invoke(script::LuaRuntime& rt, int fnRef, int selfRef, double arg) {
-    lua_State* L = rt.State();
-    lua_pushcfunction(L, &script::LuaRuntime::Traceback);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, selfRef);
-    lua_pushnumber(L, static_cast<lua_Number>(arg));
-    // The handler sits below the function and its two arguments.
-    if (lua_pcall(L, 2, 0, -4) != LUA_OK) {
-        rt.LogErrorAtTop();
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pop(L, 1);
-    return true;
-}
-
-}  // namespace
 
 bool CallMethod(const script::ScriptFunction& fn, const script::ScriptTable& self, double arg) {
     const auto& f = fn.Handle();
@@ -31,7 +10,7 @@ bool CallMethod(const script::ScriptFunction& fn, const script::ScriptTable& sel
     if (!f || !t || f->runtimeId != t->runtimeId) return false;
     script::LuaRuntime* rt = script::LuaRuntime::FromId(f->runtimeId);
     if (!rt) return false;
-    return Invoke(*rt, f->ref, t->ref, arg);
+    return detail::Invoke(*rt, f->ref, t->ref, arg);
 }
 
 bool MethodCallCache::_Resolve(const script::ScriptFunction& fn, const script::ScriptTable& self) {
@@ -46,13 +25,13 @@ bool MethodCallCache::_Resolve(const script::ScriptFunction& fn, const script::S
     return _runtime != nullptr;
 }
 
+bool MethodCallCache::_CallResolving(const script::ScriptFunction& fn, const script::ScriptTable& self, double arg) {
+    if (!_Resolve(fn, self)) return false;
+    return detail::Invoke(*_runtime, _fnRef, _selfRef, arg);
+}
+
 bool MethodCallCache::Call(const script::ScriptFunction& fn, const script::ScriptTable& self, double arg) {
-    if (fn.Handle() != _fn || self.Handle() != _self || script::LuaRuntime::Closings() != _closings) {
-        if (!_Resolve(fn, self)) return false;
-    } else if (!_runtime) {
-        return false;
-    }
-    return Invoke(*_runtime, _fnRef, _selfRef, arg);
+    return CallInline(fn, self, arg);
 }
 
 }  // namespace host

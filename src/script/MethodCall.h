@@ -24,9 +24,12 @@ bool CallMethod(const script::ScriptFunction& fn, const script::ScriptTable& sel
 class MethodCallCache {
 public:
     bool Call(const script::ScriptFunction& fn, const script::ScriptTable& self, double arg);
+    // The same, inlined where it is called every frame (MethodCallInline.h; src/script only).
+    inline bool CallInline(const script::ScriptFunction& fn, const script::ScriptTable& self, double arg);
 
 private:
     bool _Resolve(const script::ScriptFunction& fn, const script::ScriptTable& self);
+    bool _CallResolving(const script::ScriptFunction& fn, const script::ScriptTable& self, double arg);
 
     script::detail::RefPtr _fn, _self;  // held, so a freed handle's address is never mistaken
     std::uint64_t _closings = ~std::uint64_t{0};

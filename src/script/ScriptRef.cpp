@@ -9,7 +9,15 @@
 namespace script {
 namespace {
 
-LuaRuntime* RuntimeOf(const detail::RefPtr& h) { return h ? LuaRuntime::FromId(h->runtimeId) : nullptr; }
+LuaRuntime* RuntimeOf(const detail::RefPtr& h) {
+    if (!h) return nullptr;
+    const std::uint64_t closings = LuaRuntime::Closings();
+    if (h->closingsSeen != closings) {
+        h->runtime = LuaRuntime::FromId(h->runtimeId);
+        h->closingsSeen = closings;
+    }
+    return h->runtime;
+}
 
 int ProtectedGet(lua_State* L) {
     lua_gettable(L, 1);
@@ -79,8 +87,9 @@ bool IsCallable(lua_State* L, int index) {
     return callable;
 }
 
-// Pushes the arguments, then calls what sits above `handler`; pops everything.
-ScriptResult Finish(LuaRuntime& rt, int top, int handler, int extra, std::span<const ScriptValue> args) {
+// Pushes the arguments, then calls what sits above `handler`; pops everything. Inlined: it is
+// the tail of every call a component makes.
+[[gnu::always_inline]] inline ScriptResult Finish(LuaRuntime& rt, int top, int handler, int extra, std::span<const ScriptValue> args) {
     lua_State* L = rt.State();
     try {
         for (const ScriptValue& a : args) {
@@ -115,10 +124,6 @@ const std::string kEmpty;
 
 namespace detail {
 
-struct MethodName {
-    std::string name;
-    int metatableRef = -1;  // keeps the metatable whose address the fast path compares alive
-};
 
 RefHandle::RefHandle(std::uint32_t id, int r) : runtimeId(id), ref(r) {}
 
@@ -126,7 +131,7 @@ RefHandle::~RefHandle() {
     LuaRuntime* rt = LuaRuntime::FromId(runtimeId);
     if (!rt) return;
     rt->Unref(ref);
-    for (int r : {methodFn, methodNameRef, method ? method->metatableRef : -1})
+    for (int r : {methodFn, methodNameRef, methodMetatableRef})
         if (r >= 0) rt->Unref(r);
 }
 
@@ -136,9 +141,8 @@ namespace {
 
 // Whether the handle remembers where `name` leads.
 bool Remembers(const detail::RefHandle& h, std::string_view name) {
-    if (h.methodFn < 0) return false;
-    if (name.data() == h.methodCaller && name.size() == h.methodCallerSize) return true;
-    return name == h.method->name;
+    // By its characters: a caller may pass another name in the buffer of the last one.
+    return h.methodFn >= 0 && name == h.methodName;
 }
 
 // With the table at `self` and the remembered function at `fn`: whether the table still leads
@@ -157,25 +161,21 @@ bool StillLeadsThere(lua_State* L, const detail::RefHandle& h, int self, int fn,
 void Remember(LuaRuntime& rt, detail::RefHandle& h, int self, int fn, std::string_view name, Found found) {
     lua_State* L = rt.State();
     if (found == Found::Other || lua_type(L, fn) != LUA_TFUNCTION) return;
-    if (!h.method) h.method = std::make_unique<detail::MethodName>();
-    detail::MethodName& m = *h.method;
-    if (m.name != name || h.methodNameRef < 0) {
+    if (h.methodName != name || h.methodNameRef < 0) {
         if (h.methodNameRef >= 0) rt.Unref(h.methodNameRef);
-        m.name.assign(name.data(), name.size());
+        h.methodName.assign(name.data(), name.size());
         lua_pushlstring(L, name.data(), name.size());
         h.methodNameRef = rt.Ref(-1);
         lua_pop(L, 1);
     }
-    h.methodCaller = name.data();
-    h.methodCallerSize = name.size();
     if (h.methodFn >= 0) rt.Unref(h.methodFn);
     h.methodFn = rt.Ref(fn);
-    if (m.metatableRef >= 0) rt.Unref(m.metatableRef);
-    m.metatableRef = -1;
+    if (h.methodMetatableRef >= 0) rt.Unref(h.methodMetatableRef);
+    h.methodMetatableRef = -1;
     h.methodMetatable = nullptr;
     if (found == Found::Inherited && lua_getmetatable(L, self)) {
         h.methodMetatable = lua_topointer(L, -1);
-        m.metatableRef = rt.Ref(-1);
+        h.methodMetatableRef = rt.Ref(-1);
         lua_pop(L, 1);
     }
 }
@@ -228,11 +228,8 @@ ScriptResult ScriptTable::CallValues(std::string_view name, bool methodStyle, st
         // [handler fn self]: the remembered function, if the table still leads there.
         lua_rawgeti(L, LUA_REGISTRYINDEX, h.methodFn);
         rt->PushRef(h.ref);
-        if (StillLeadsThere(L, h, top + 3, top + 2, top + (methodStyle ? 3 : 2))) {
-            h.methodCaller = name.data();
-            h.methodCallerSize = name.size();
+        if (StillLeadsThere(L, h, top + 3, top + 2, top + (methodStyle ? 3 : 2)))
             return Finish(*rt, top, top + 1, methodStyle ? 1 : 0, args);
-        }
         lua_settop(L, top + 1);
     }
     rt->PushRef(_ref->ref);

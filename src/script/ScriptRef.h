@@ -41,6 +41,7 @@ namespace script {
 
 class ScriptValue;
 struct ScriptResult;
+class LuaRuntime;
 
 // Raised by typed callback adapters when the script function fails; carries the traceback.
 class ScriptError : public std::runtime_error {
@@ -54,22 +55,24 @@ private:
 };
 
 namespace detail {
-struct MethodName;  // the name a table handle last called (ScriptRef.cpp)
 // One registry reference in runtime `runtimeId`; released (if that runtime still lives) when the
 // last handle goes away.
 struct RefHandle {
     std::uint32_t runtimeId = 0;
     int ref = -1;
     // Where a table handle's last called name led (above): next to the reference, as a
-    // component calls through it every frame. References of the function and of the name's
-    // string; the metatable it came through (null: the table's own field); the characters of
-    // the last name that matched, so that a caller passing the same literal is known at once.
+    // component calls through it every frame. The name; references of the function and of the
+    // name's string; the metatable it came through (null: the table's own field) and a
+    // reference that keeps that metatable alive, so that its address is never another's.
+    std::string methodName;
     int methodFn = -1;
     int methodNameRef = -1;
+    int methodMetatableRef = -1;
     const void* methodMetatable = nullptr;
-    const char* methodCaller = nullptr;
-    std::size_t methodCallerSize = 0;
-    std::unique_ptr<MethodName> method;  // the name itself; keeps the metatable alive
+    // The runtime found for runtimeId, good while no runtime has closed since (`closingsSeen`
+    // against LuaRuntime::Closings()), so that a call does not search the open runtimes.
+    LuaRuntime* runtime = nullptr;
+    std::uint64_t closingsSeen = ~std::uint64_t{0};
     RefHandle(std::uint32_t id, int r);
     ~RefHandle();
     RefHandle(const RefHandle&) = delete;

@@ -92,6 +92,21 @@ TEST_F(ScriptTableTest, RepeatedCallsFollowTheTablesCurrentFields) {
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
+// Callers pass names in buffers they reuse (a std::string assigned anew, a temporary at the same
+// stack address): a name of the same length in the same buffer is another name.
+TEST_F(ScriptTableTest, ANameInAReusedBufferIsLookedUpByItsCharacters) {
+    ASSERT_TRUE(rt.DoString(R"(
+        function Class:OnDisable() return 'disable' end
+        function Class:OnDestroy() return 'destroy' end
+    )"));
+    std::string name = "OnDisable";
+    EXPECT_EQ(obj.Call(name).value.AsString(), "disable");
+    name = "OnDestroy";
+    EXPECT_EQ(obj.Call(name).value.AsString(), "destroy");
+    name = "OnDisable";
+    EXPECT_EQ(obj.Call(name).value.AsString(), "disable");
+}
+
 TEST_F(ScriptTableTest, FieldsAndValuesRoundTrip) {
     Shape host;
     EXPECT_TRUE(obj.Set("n", 7));

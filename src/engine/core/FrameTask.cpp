@@ -36,7 +36,8 @@ SimpleWaitAwaiter Simple(WaitKind kind, double until = 0, std::uint64_t fixedSte
 
 TaskWait MakeOperationWait(std::shared_ptr<AsyncOperation> op) {
     TaskWait w = Wait(WaitKind::Operation);
-    w.operation = std::move(op);
+    w.condition = std::make_unique<TaskCondition>();
+    w.condition->operation = std::move(op);
     return w;
 }
 
@@ -59,7 +60,8 @@ SimpleWaitAwaiter FrameTask::promise_type::await_transform(WaitForEndOfFrame) {
 
 PredicateAwaiter FrameTask::promise_type::await_transform(WaitUntil u) {
     TaskWait w = Wait(WaitKind::Predicate);
-    w.predicate = std::move(u.predicate);
+    w.condition = std::make_unique<TaskCondition>();
+    w.condition->predicate = std::move(u.predicate);
     return PredicateAwaiter{{}, std::move(w)};
 }
 

@@ -32,16 +32,23 @@ enum class WaitKind : std::uint8_t {
     None, Seconds, RealSeconds, NextFrame, FixedStep, EndOfFrame, Predicate, Operation, Child, Ready
 };
 
-// The fields every wait uses come first; the predicate and the operation are set only by waits
-// of those kinds, so the scheduler looks at them only then.
+// What a Predicate or an Operation wait checks. Out of line: the promise of every task holds a
+// wait, and thousands of tasks wait on a time or a frame, which a small coroutine frame serves
+// best (a frame step touches fewer cache lines).
+struct TaskCondition {
+    std::function<bool()> predicate;            // kind Predicate
+    std::shared_ptr<AsyncOperation> operation;  // kind Operation
+};
+
+// The fields every wait uses come first; the condition is set only by waits of those kinds, so
+// the scheduler looks at it only then.
 struct TaskWait {
     WaitKind kind = WaitKind::None;
     int frame = 0;               // frame count when the wait began
     std::uint64_t fixedStep = 0; // fixed-step count when the wait began
     double until = 0;            // target time for Seconds / RealSeconds
     TaskId child = 0;
-    std::function<bool()> predicate;            // kind Predicate
-    std::shared_ptr<AsyncOperation> operation;  // kind Operation
+    std::unique_ptr<TaskCondition> condition;  // kinds Predicate and Operation
 };
 
 
@@ -141,7 +148,7 @@ struct FrameTask::promise_type {
 };
 
 inline void SimpleWaitAwaiter::await_suspend(FrameTask::Handle h) {
-    // The scheduler cleared the predicate and the operation before this step.
+    // The scheduler cleared the condition before this step.
     TaskWait& w = h.promise().wait;
     w.kind = kind;
     w.frame = frame;

@@ -75,11 +75,10 @@ void TaskScheduler::_Kill(Record* r) {
     }
 }
 
-void TaskScheduler::_Step(Record* r) {
+[[gnu::always_inline]] inline void TaskScheduler::_StepInline(Record* r) {
     if (r->finished || !r->handle) return;
     TaskWait& w = r->handle.promise().wait;
-    if (w.kind == WaitKind::Predicate) w.predicate = nullptr;
-    else if (w.kind == WaitKind::Operation) w.operation.reset();
+    if (w.kind == WaitKind::Predicate || w.kind == WaitKind::Operation) w.condition.reset();
     else _Count(w.kind, -1);
     w.kind = WaitKind::None;
     r->running = true;
@@ -103,6 +102,8 @@ void TaskScheduler::_Step(Record* r) {
     }
     _Count(h.promise().wait.kind, 1);
 }
+
+void TaskScheduler::_Step(Record* r) { _StepInline(r); }
 
 // A task ran to its end. Hand the result to a waiting parent (resumed at once), leave it for a
 // parent that is still in the step that started this child, or log the error.
@@ -131,8 +132,13 @@ void TaskScheduler::_PrefetchAhead(std::size_t i) const {
     if (i + kRecordsAhead < _records.size()) __builtin_prefetch(_records[i + kRecordsAhead].get());
     if (i + kFramesAhead < _records.size()) {
         const Record* r = _records[i + kFramesAhead].get();
-        if (r->handle) __builtin_prefetch(r->handle.address());
-        __builtin_prefetch(r->owner);
+        // A coroutine frame and its owner span a few cache lines each; a step reads most of them.
+        if (r->handle) {
+            const char* frame = static_cast<const char*>(r->handle.address());
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(frame + 64 * line);
+        }
+        const char* owner = reinterpret_cast<const char*>(r->owner);
+        for (int line = 0; line < 3; ++line) __builtin_prefetch(owner + 64 * line);
     }
 }
 
@@ -156,8 +162,9 @@ void TaskScheduler::ResumeFrameWaits() {
             case WaitKind::Operation:
                 if (frame <= w.frame) break;
                 try {
-                    ready = w.kind == WaitKind::Predicate ? (!w.predicate || w.predicate())
-                                                          : (!w.operation || w.operation->IsDone());
+                    const TaskCondition* c = w.condition.get();
+                    ready = w.kind == WaitKind::Predicate ? (!c || !c->predicate || c->predicate())
+                                                          : (!c || !c->operation || c->operation->IsDone());
                 } catch (...) {
                     LogCurrentException();
                     _Kill(r);
@@ -165,7 +172,7 @@ void TaskScheduler::ResumeFrameWaits() {
                 break;
             default: break;
         }
-        if (ready && !r->finished) _Step(r);
+        if (ready && !r->finished) _StepInline(r);
     }
 }
 

@@ -52,6 +52,7 @@ public:
 
 private:
     void _Step(Record* r);
+    inline void _StepInline(Record* r);  // _Step's body; the frame walks inline it
     void _Finish(Record* r, std::exception_ptr exception);
     void _Kill(Record* r);
     // Keeps the number of suspended tasks waiting on a fixed step or an end of frame, so those
