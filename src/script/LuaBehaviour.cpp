@@ -153,8 +153,7 @@ engine::FrameTask LuaBehaviour::FrameUpdate() {
         } catch (const std::exception& e) {
             engine::Log::Exception(e);
         }
-        if (frameRateTime < 0) co_await engine::WaitForFixedUpdate{};
-        else co_await engine::WaitForSeconds{frameRateTime};
+        co_await engine::WaitForRate{frameRateTime};
     }
 }
 

@@ -60,6 +60,9 @@ struct WaitForSecondsRealtime { float seconds; };
 struct NextFrame {};
 // Resumes right after the next fixed step's FixedUpdate calls.
 struct WaitForFixedUpdate {};
+// A per-frame rate: `seconds` as WaitForSeconds, or, when negative, WaitForFixedUpdate. One wait
+// for a loop whose rate may be either, so that its coroutine frame holds one awaiter, not two.
+struct WaitForRate { float seconds; };
 // Resumes at the end of the current frame (after layout), or the next one when that has passed.
 struct WaitForEndOfFrame {};
 // Checked once per frame, from the next frame on, after Update; resumes when it returns true.
@@ -139,6 +142,10 @@ struct FrameTask::promise_type {
     }
     SimpleWaitAwaiter await_transform(NextFrame) { return {{}, WaitKind::NextFrame, Time::frameCount, 0, 0}; }
     SimpleWaitAwaiter await_transform(WaitForFixedUpdate);
+    SimpleWaitAwaiter await_transform(WaitForRate w) {
+        if (w.seconds < 0) return await_transform(WaitForFixedUpdate{});
+        return await_transform(WaitForSeconds{w.seconds});
+    }
     SimpleWaitAwaiter await_transform(WaitForEndOfFrame);
     PredicateAwaiter await_transform(WaitUntil w);
     ChildAwaiter await_transform(FrameTask&& child) { return ChildAwaiter{std::move(child), {}}; }

@@ -64,6 +64,8 @@ TEST_F(FrameTaskTest, EveryWaitResumesAfterTheExpectedNumberOfFrames) {
         {"0.5 s at scale 0", 0, [&] { return FramesUntilResumed(e, o, WaitForSeconds{0.5f}); }, -1},
         {"0.5 real s at scale 0", 0, [&] { return FramesUntilResumed(e, o, WaitForSecondsRealtime{0.5f}); }, 30},
         {"end of frame", 1, [&] { return FramesUntilResumed(e, o, WaitForEndOfFrame{}); }, 1},
+        {"rate 0.5 s", 1, [&] { return FramesUntilResumed(e, o, WaitForRate{0.5f}); }, 30},
+        {"rate 0", 1, [&] { return FramesUntilResumed(e, o, WaitForRate{0}); }, 1},
         {"predicate", 1,
          [&] {
              const int target = Time::frameCount + 5;
@@ -83,6 +85,10 @@ TEST_F(FrameTaskTest, EveryWaitResumesAfterTheExpectedNumberOfFrames) {
 TEST_F(FrameTaskTest, FixedStepWaitResumesAfterTheNextFixedStep) {
     // Frame 1 ends at 0.0167 s, before the first 0.02 s step; frame 2 runs it.
     EXPECT_EQ(FramesUntilResumed(engine, probe, WaitForFixedUpdate{}), 2);
+}
+
+TEST_F(FrameTaskTest, ANegativeRateWaitsForTheNextFixedStep) {
+    EXPECT_EQ(FramesUntilResumed(engine, probe, WaitForRate{-1}), 2);
 }
 
 TEST_F(FrameTaskTest, FixedStepWaitsResumeOncePerStep) {
