@@ -131,7 +131,7 @@ RefHandle::~RefHandle() {
     LuaRuntime* rt = LuaRuntime::FromId(runtimeId);
     if (!rt) return;
     rt->Unref(ref);
-    for (int r : {methodFn, methodNameRef, methodMetatableRef})
+    for (int r : {methodFn, methodMetatableRef})
         if (r >= 0) rt->Unref(r);
 }
 
@@ -162,11 +162,8 @@ void Remember(LuaRuntime& rt, detail::RefHandle& h, int self, int fn, std::strin
     lua_State* L = rt.State();
     if (found == Found::Other || lua_type(L, fn) != LUA_TFUNCTION) return;
     if (h.methodName != name || h.methodNameRef < 0) {
-        if (h.methodNameRef >= 0) rt.Unref(h.methodNameRef);
         h.methodName.assign(name.data(), name.size());
-        lua_pushlstring(L, name.data(), name.size());
-        h.methodNameRef = rt.Ref(-1);
-        lua_pop(L, 1);
+        h.methodNameRef = rt.StringRef(name);
     }
     if (h.methodFn >= 0) rt.Unref(h.methodFn);
     h.methodFn = rt.Ref(fn);

@@ -154,6 +154,16 @@ void LuaRuntime::Close() {
     _classes.reset();
 }
 
+int LuaRuntime::StringRef(std::string_view s) {
+    auto it = _strings.find(s);
+    if (it != _strings.end()) return it->second;
+    lua_pushlstring(_L, s.data(), s.size());
+    const int ref = Ref(-1);
+    lua_pop(_L, 1);
+    _strings.emplace(std::string(s), ref);
+    return ref;
+}
+
 LuaRuntime* LuaRuntime::FromId(std::uint32_t id) {
     for (const Live& l : LiveRuntimes())
         if (l.id == id) return l.runtime;

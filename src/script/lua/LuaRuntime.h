@@ -14,6 +14,7 @@
 // Ownership: the runtime owns the state and the ClassRegistry. Threading: main thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,9 @@ public:
     int Ref(lua_State* L, int index);
     void Unref(int ref);
     void PushRef(int ref) const { lua_rawgeti(_L, LUA_REGISTRYINDEX, ref); }
+    // A reference to the string `s`, one per distinct string for the runtime's life (never to
+    // be released): handles that look up the same name share it, and so one registry slot.
+    int StringRef(std::string_view s);
     // Handles on the value at `index` (invalid handles when it is not a table / function).
     ScriptTable MakeTable(int index) { return MakeTable(_L, index); }
     ScriptTable MakeTable(lua_State* L, int index);
@@ -115,6 +119,7 @@ private:
     std::unique_ptr<ClassRegistry> _classes;
     ModuleLoader _loader;
     std::string _chunkBuffer;  // bytes of the module being loaded, kept out of C frames
+    std::map<std::string, int, std::less<>> _strings;  // StringRef's
     static inline std::uint64_t _closings = 0;
 };
 
