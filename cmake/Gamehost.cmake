@@ -113,18 +113,20 @@ function(gh_precompile target)
   target_precompile_headers(${target} REUSE_FROM ${provider})
 endfunction()
 
-# gh_unity(<target>): compiles the target's sources in batches of 8 per translation unit, so that
-# the templates its sources share (the binding layer's, above all) are instantiated once per batch
-# instead of once per source. Sources of such a target keep their file-local names distinct.
-# GAMEHOST_UNITY=OFF compiles them one by one.
+# gh_unity(<target> [BATCH n]): compiles the target's sources in batches of n (8 by default) per
+# translation unit, so that the headers and templates its sources share (the binding layer's,
+# GoogleTest's) are parsed and instantiated once per batch instead of once per source. Larger
+# batches pay where the sources share much and generate little (tests); where each source
+# generates much code (bindings), GCC slows down on larger units. Sources of such a target keep
+# their file-local names distinct. GAMEHOST_UNITY=OFF compiles them one by one.
 option(GAMEHOST_UNITY "Batch the sources of template-heavy targets" ON)
 function(gh_unity target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BATCH" "")
+  if(NOT arg_BATCH)
+    set(arg_BATCH 8)
+  endif()
   if(GAMEHOST_UNITY)
-    set(batch 8)
-    if(DEFINED GH_UNITY_BATCH_PROBE)
-      set(batch ${GH_UNITY_BATCH_PROBE})
-    endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${arg_BATCH})
     # GCC 12, seeing more of a std::variant's uses in one unit, reports its string member as
     # maybe uninitialized where every path sets it (a known false positive).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -215,6 +217,6 @@ function(gh_tests name dir)
   target_compile_definitions(${name} PRIVATE
     GH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GH_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gh_precompile(${name} TESTS)
-  gh_unity(${name})
+  gh_unity(${name} BATCH 16)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
