@@ -158,20 +158,22 @@ int BindingBase::CountError(int min, int max, int given) const noexcept {
     return -1;
 }
 
-int BindingThunk(lua_State* L) {
+namespace {
+int CallBinding(lua_State* L) {
     auto* b = static_cast<BindingBase*>(lua_touserdata(L, lua_upvalueindex(1)));
     int n = b->invoke(*b, L);
     return n >= 0 ? n : RaisePending(L);
 }
+}  // namespace
 
 int ConstructorThunk(lua_State* L) {
     lua_remove(L, 1);
-    return BindingThunk(L);
+    return CallBinding(L);
 }
 
 int UnaryThunk(lua_State* L) {
     lua_settop(L, 1);
-    return BindingThunk(L);
+    return CallBinding(L);
 }
 
 }  // namespace script::detail

@@ -135,9 +135,9 @@ struct BindingBase : Kept {
     int CountError(int min, int max, int given) const noexcept;
 };
 
-// The lua_CFunctions of every binding (upvalue 1 is its BindingBase). The constructor thunk
-// drops the class table of a __call; the unary one the second operand of a unary metamethod.
-int BindingThunk(lua_State* L);
+// The lua_CFunctions of constructors and unary metamethods (upvalue 1 is the BindingBase):
+// the first drops the class table of a __call, the second the repeated operand. Plain calls,
+// the frequent ones, go through Thunk<B>, which calls the binding directly.
 int ConstructorThunk(lua_State* L);
 int UnaryThunk(lua_State* L);
 
@@ -163,6 +163,13 @@ struct FunctionBinding : BindingBase {
         return -1;
     }
 };
+
+template <class B>
+int Thunk(lua_State* L) {
+    auto* b = static_cast<BindingBase*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int n = B::Invoke(*b, L);
+    return n >= 0 ? n : RaisePending(L);
+}
 
 template <class... F>
 struct OverloadBinding : BindingBase {
@@ -223,7 +230,7 @@ void PushBinding(lua_State* L, const std::string& owner, const std::string& name
         lua_pushlightuserdata(L, static_cast<BindingBase*>(b));
         lua_CFunction f = kind == ThunkKind::Constructor ? &ConstructorThunk
                           : kind == ThunkKind::Unary     ? &UnaryThunk
-                                                         : &BindingThunk;
+                                                         : &Thunk<B>;
         lua_pushcclosure(L, f, 1);
     }
 }
