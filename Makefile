@@ -15,6 +15,9 @@ CLANG_CMAKE := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 # sanitizers' stack traces use; full debug info at -O1 more than doubled the build's CPU time.
 SANITIZED := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DGAMEHOST_SANITIZE=ON
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+# The tests spend about a quarter of their time waiting on child processes, servers and
+# sockets: twice as many at once as there are jobs keeps the cores busy.
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 .PHONY: deps deps-clang run test test-clang fuzz bench release clean
 
 deps:
@@ -37,7 +40,7 @@ build/test/build.ninja:
 
 test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
-	cd build/test && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd build/test && $(TEST_ENV) ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # The same tests built with clang.
 build/test-clang/build.ninja:
@@ -45,7 +48,7 @@ build/test-clang/build.ninja:
 
 test-clang: deps deps-clang build/test-clang/build.ninja
 	cmake --build build/test-clang -j $(JOBS)
-	cd build/test-clang && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd build/test-clang && $(TEST_ENV) ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 build/fuzz/build.ninja:
 	cmake -S . -B build/fuzz -G Ninja $(CLANG_CMAKE) $(SANITIZED) -DGAMEHOST_FUZZ=ON -DGAMEHOST_TESTS=OFF

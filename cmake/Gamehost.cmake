@@ -73,6 +73,9 @@ set(GH_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <optional> <span> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>
   <fmt/format.h> <nlohmann/json.hpp>)
+# Every target of a kind reuses one header, built once by a small target of its own
+# (gh_pch_libs, gh_pch_tests) instead of once per target; OWN builds one for the target alone,
+# for a target that does not see the packages' definitions (FMT_SHARED) the shared one holds.
 function(gh_precompile target)
   if(NOT GAMEHOST_PCH)
     return()
@@ -80,20 +83,50 @@ function(gh_precompile target)
   set(headers ${GH_PCH_HEADERS})
   if("TESTS" IN_LIST ARGN)
     list(APPEND headers <gtest/gtest.h>)
+    set(kind tests)
+  else()
+    set(kind libs)
   endif()
   list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
   list(TRANSFORM headers APPEND ">")
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if("OWN" IN_LIST ARGN)
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
+  set(provider gh_pch_${kind})
+  if(NOT TARGET ${provider})
+    set(src ${PROJECT_BINARY_DIR}/pch/${kind}.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// The translation unit that builds the shared precompiled header.\n")
+    endif()
+    add_library(${provider} OBJECT ${src})
+    # The definitions of the packages every target of the kind links (fmt's FMT_SHARED,
+    # GoogleTest's), so that the header is valid for all of them.
+    target_link_libraries(${provider} PRIVATE fmt::fmt nlohmann_json::nlohmann_json)
+    if(kind STREQUAL "tests")
+      target_link_libraries(${provider} PRIVATE GTest::gtest GTest::gmock)
+      target_compile_definitions(${provider} PRIVATE
+        GH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    endif()
+    target_precompile_headers(${provider} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${provider})
 endfunction()
 
-# gh_unity(<target>): compiles the target's sources in batches of 8 per translation unit, so that
-# the templates its sources share (the binding layer's, above all) are instantiated once per batch
-# instead of once per source. Sources of such a target keep their file-local names distinct.
-# GAMEHOST_UNITY=OFF compiles them one by one.
+# gh_unity(<target> [BATCH n]): compiles the target's sources in batches of n (8 by default) per
+# translation unit, so that the headers and templates its sources share (the binding layer's,
+# GoogleTest's) are parsed and instantiated once per batch instead of once per source. Larger
+# batches pay where the sources share much and generate little (tests); where each source
+# generates much code (bindings), GCC slows down on larger units. Sources of such a target keep
+# their file-local names distinct. GAMEHOST_UNITY=OFF compiles them one by one.
 option(GAMEHOST_UNITY "Batch the sources of template-heavy targets" ON)
 function(gh_unity target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BATCH" "")
+  if(NOT arg_BATCH)
+    set(arg_BATCH 8)
+  endif()
   if(GAMEHOST_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${arg_BATCH})
     # GCC 12, seeing more of a std::variant's uses in one unit, reports its string member as
     # maybe uninitialized where every path sets it (a known false positive).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -128,7 +161,11 @@ function(gh_library name dir)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
-    gh_precompile(${name})
+    if(ARGN)
+      gh_precompile(${name})
+    else()
+      gh_precompile(${name} OWN)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -167,7 +204,8 @@ function(gh_library_group name)
 endfunction()
 
 # gh_tests(NAME DIR [DEPS...]): one GoogleTest executable of every *_test.cpp under DIR,
-# each test registered with ctest.
+# each test registered with ctest. Its sources are batched like a template-heavy library's:
+# GoogleTest's macros and the fixtures' headers cost more than the tests themselves.
 function(gh_tests name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT srcs)
@@ -179,5 +217,6 @@ function(gh_tests name dir)
   target_compile_definitions(${name} PRIVATE
     GH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GH_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gh_precompile(${name} TESTS)
+  gh_unity(${name} BATCH 16)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential make cmake ninja-build pkg-config git
+  build-essential make cmake ninja-build pkg-config git lld
   liblua5.3-dev
   libcurl4-openssl-dev libssl-dev ca-certificates
   nlohmann-json3-dev libfmt-dev libcli11-dev

@@ -16,13 +16,13 @@
 namespace gh::test {
 namespace {
 
-const std::string kSources = std::string(GH_SOURCE_DIR) + "/tests/inputscript";
+const std::string kScreenshotSources = std::string(GH_SOURCE_DIR) + "/tests/inputscript";
 
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::RegisterAllTypes();
-        gamepack::PackageBuilder::Build(kSources, tmp.Path("package"), {});
+        gamepack::PackageBuilder::Build(kScreenshotSources, tmp.Path("package"), {});
     }
     int Run(const std::string& data, std::vector<std::string> shots, std::string& out) {
         std::vector<std::string> args{"--package", tmp.Path("package"), "--data", tmp.Path(data), "--virtual-time", "--frames", "60"};

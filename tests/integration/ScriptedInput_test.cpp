@@ -16,7 +16,7 @@
 namespace gh::test {
 namespace {
 
-const std::string kSources = std::string(GH_SOURCE_DIR) + "/tests/inputscript";
+const std::string kInputSources = std::string(GH_SOURCE_DIR) + "/tests/inputscript";
 
 std::vector<std::string> InputLines(const std::string& out) {
     std::istringstream in(out);
@@ -34,7 +34,7 @@ class ScriptedInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::RegisterAllTypes();
-        gamepack::PackageBuilder::Build(kSources, tmp.Path("package"), {});
+        gamepack::PackageBuilder::Build(kInputSources, tmp.Path("package"), {});
     }
     // Runs gamehost on the package with a fresh data directory; returns its exit code.
     int Run(const std::string& name, const std::string& input, std::string& out) {
@@ -49,8 +49,8 @@ protected:
 
 TEST_F(ScriptedInputTest, TheSameScriptGivesTheSameRunFrameForFrame) {
     std::string first, second;
-    ASSERT_EQ(Run("data1", kSources + "/input.json", first), 0) << first;
-    ASSERT_EQ(Run("data2", kSources + "/input.json", second), 0) << second;
+    ASSERT_EQ(Run("data1", kInputSources + "/input.json", first), 0) << first;
+    ASSERT_EQ(Run("data2", kInputSources + "/input.json", second), 0) << second;
     EXPECT_NE(first.find("(the game quit)"), std::string::npos) << "the script's last entry lets the game quit\n" << first;
     const std::vector<std::string> lines = InputLines(first);
     EXPECT_EQ(lines, InputLines(second));

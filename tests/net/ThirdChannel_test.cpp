@@ -25,7 +25,7 @@ using engine::NativeArg;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kMain = R"(
+constexpr const char* kChannelMain = R"(
 calls = {}
 function record(...)
   local parts = {}
@@ -57,7 +57,7 @@ protected:
         engine::NativeMessages::Clear();
         engine::Prefs::DeleteAll();
         engine::Input::Reset();
-        Start({{"Main", kMain}});
+        Start({{"Main", kChannelMain}});
     }
     void TearDown() override {
         ThirdChannel::Reset();

@@ -70,7 +70,7 @@ public:
 };
 
 // Listener tables A and B record what reaches them in the global list `calls`.
-constexpr const char* kMain = R"(
+constexpr const char* kVoiceMain = R"(
 calls = {}
 function record(...)
   local parts = {}
@@ -99,7 +99,7 @@ protected:
         VoiceSystem::Reset();
         engine::Settings::Override(engine::Settings::VoiceAppId, kAppId);
         engine::Settings::Override(engine::Settings::VoiceAppKey, kAppKey);
-        Start({{"Main", kMain}});
+        Start({{"Main", kVoiceMain}});
     }
     void TearDown() override {
         VoiceSystem::Reset();

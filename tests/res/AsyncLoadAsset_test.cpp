@@ -13,7 +13,7 @@ namespace {
 using test::Obj;
 using Peer = ResMgrTestPeer;
 
-const std::string kFail = "读取AssetBundle失败！";
+const std::string kLoadFail = "读取AssetBundle失败！";
 
 // The name of a template's first child, which tells variants of one name apart.
 std::string Mark(const ResMgr::TemplatePtr& t) {
@@ -74,9 +74,9 @@ TEST_F(AsyncLoadAssetTest, OnDemandTemplateIsCachedAndServedWithoutItsBundle) {
 
 TEST_F(AsyncLoadAssetTest, MissesAreNotCachedAndSearchedAgain) {
     EXPECT_EQ(Res().LoadCharPrefab("Late"), nullptr);
-    EXPECT_EQ(log.CountContaining(kFail + PkgBundles() + "/late.ab"), 1) << log.Dump();
+    EXPECT_EQ(log.CountContaining(kLoadFail + PkgBundles() + "/late.ab"), 1) << log.Dump();
     EXPECT_EQ(Res().LoadCharPrefab("Late"), nullptr);
-    EXPECT_EQ(log.CountContaining(kFail + PkgBundles() + "/late.ab"), 2) << log.Dump();
+    EXPECT_EQ(log.CountContaining(kLoadFail + PkgBundles() + "/late.ab"), 2) << log.Dump();
     test::Package late;
     late.Bundle("late.ab").Template("late.ab", "Late", Obj("Late"));
     late.WriteOnly(PkgBundles(), {"late.ab"});

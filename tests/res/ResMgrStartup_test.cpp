@@ -21,7 +21,7 @@ using test::Obj;
 using Peer = ResMgrTestPeer;
 using Names = std::vector<std::string>;
 
-const std::string kFail = "读取AssetBundle失败！";
+const std::string kStartupLoadFail = "读取AssetBundle失败！";
 
 std::string Tag(const ResMgr::BundlePtr& b) {
     auto t = b ? b->LoadAsset<engine::TextAsset>("tag") : nullptr;
@@ -183,7 +183,7 @@ TEST_F(ResMgrStartupTest, UnopenableManifestLeavesAnEmptyUsableCatalogue) {
         log.Clear();
         Res().PreInit();
         Res().Init();
-        EXPECT_TRUE(log.Contains(kFail + PkgBundles() + "/AssetBundle")) << log.Dump();
+        EXPECT_TRUE(log.Contains(kStartupLoadFail + PkgBundles() + "/AssetBundle")) << log.Dump();
         EXPECT_TRUE(log.Contains("No bundle manifest in " + PkgBundles() + "/AssetBundle")) << log.Dump();
         EXPECT_EQ(Res().assetBundleManifest, nullptr);
         EXPECT_EQ(Res().GetAssetBundle("ui.ab"), nullptr);

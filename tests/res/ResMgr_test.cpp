@@ -29,7 +29,7 @@ using engine::BundleWriter;
 using Peer = ResMgrTestPeer;
 using Names = std::vector<std::string>;
 
-const std::string kFail = "读取AssetBundle失败！";
+const std::string kBundleLoadFail = "读取AssetBundle失败！";
 
 enum class Where { Writable, Package };
 
@@ -160,7 +160,7 @@ TEST_F(ResMgrTest, ImmediateOpenTakesTheRightCopyAndRecordsNothing) {
         } else {
             EXPECT_EQ(b, nullptr);
             const Names msgs = log.Messages();
-            EXPECT_NE(std::find(msgs.begin(), msgs.end(), kFail + BundleDir(Where::Package) + "/none.ab"), msgs.end())
+            EXPECT_NE(std::find(msgs.begin(), msgs.end(), kBundleLoadFail + BundleDir(Where::Package) + "/none.ab"), msgs.end())
                 << log.Dump();
         }
         EXPECT_EQ(ResMgr::Inst().GetAssetBundle(c.name), nullptr);
@@ -226,8 +226,8 @@ TEST_F(ResMgrWalkTest, OpensTheBundleBeforeItsDependenciesInManifestOrder) {
         EXPECT_EQ(ui != nullptr, c.opened);
         EXPECT_EQ(Peer::Loaded(r).Names(), c.mapAfter);
         for (std::size_t i = 0; i < pre.size(); ++i) EXPECT_EQ(Peer::Loaded(r).Find(c.preOpened[i]), pre[i]);
-        EXPECT_EQ(log.CountContaining(kFail), static_cast<int>(c.failed.size())) << log.Dump();
-        for (const auto& f : c.failed) EXPECT_EQ(log.CountContaining(kFail + BundleDir(Where::Package) + "/" + f), 1);
+        EXPECT_EQ(log.CountContaining(kBundleLoadFail), static_cast<int>(c.failed.size())) << log.Dump();
+        for (const auto& f : c.failed) EXPECT_EQ(log.CountContaining(kBundleLoadFail + BundleDir(Where::Package) + "/" + f), 1);
 
         // A second walk returns the recorded bundle at once, but retries what failed.
         log.Clear();
@@ -237,7 +237,7 @@ TEST_F(ResMgrWalkTest, OpensTheBundleBeforeItsDependenciesInManifestOrder) {
             EXPECT_EQ(log.ErrorCount(), 0) << log.Dump();
         } else {
             EXPECT_EQ(again, nullptr);
-            EXPECT_EQ(log.CountContaining(kFail), 1) << log.Dump();
+            EXPECT_EQ(log.CountContaining(kBundleLoadFail), 1) << log.Dump();
         }
     }
 }
@@ -280,7 +280,7 @@ TEST_F(ResMgrTest, CyclesEndInBothWalks) {
         else
             Peer::Load(r, "a.ab");
         EXPECT_EQ((c.cache ? r.assetBundleCache : Peer::Loaded(r)).Names(), c.opened);
-        EXPECT_EQ(log.CountContaining(kFail), c.failures) << log.Dump();
+        EXPECT_EQ(log.CountContaining(kBundleLoadFail), c.failures) << log.Dump();
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(ResMgrTest, OnDemandBundleOpensOnceAndSharesOpenCategories) {
     // A category bundle of the asked name wins over the on-demand map.
     EXPECT_EQ(r.LoadAssetCacheBundle("Shared"), shared);
     EXPECT_EQ(r.LoadAssetCacheBundle("nothing"), nullptr);
-    EXPECT_EQ(log.CountContaining(kFail + BundleDir(Where::Package) + "/nothing.ab"), 1);
+    EXPECT_EQ(log.CountContaining(kBundleLoadFail + BundleDir(Where::Package) + "/nothing.ab"), 1);
     EXPECT_FALSE(r.assetBundleCache.Contains("nothing.ab"));
 }
 
@@ -331,7 +331,7 @@ TEST_F(ResMgrTest, SoundBundlesAreManifestNamesContainingTheMarkOpenedWithoutDep
     Peer::InitSounds(r);
     EXPECT_EQ(Peer::Sounds(r).Names(), (Names{"sound_base.ab", "ui_sound_fx.ab"}));
     EXPECT_EQ(Peer::Loaded(r).Names(), (Names{"sound_base.ab", "ui_sound_fx.ab"}));
-    EXPECT_EQ(log.CountContaining(kFail + BundleDir(Where::Package) + "/sound_missing.ab"), 1);
+    EXPECT_EQ(log.CountContaining(kBundleLoadFail + BundleDir(Where::Package) + "/sound_missing.ab"), 1);
 
     struct Case {
         const char* asset;
@@ -403,7 +403,7 @@ TEST_F(ResMgrTest, UnsafeBundleNamesAreRefusedAndTreatedAsFailures) {
         // Refused, never tried as a path: no open failure of any file.
         EXPECT_EQ(log.CountContaining("refused"), 2) << log.Dump();
         EXPECT_EQ(log.ErrorCount(), 2) << log.Dump();
-        EXPECT_EQ(log.CountContaining(kFail), 0) << log.Dump();
+        EXPECT_EQ(log.CountContaining(kBundleLoadFail), 0) << log.Dump();
     }
     // The on-demand name is built from outside input too.
     log.Clear();

@@ -12,7 +12,7 @@ namespace {
 using host::Ed25519Key;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes KeyBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 // A private key as `openssl genpkey -algorithm ed25519 -aes-128-cbc` writes it.
 std::string EncryptedPrivatePem() {
@@ -38,7 +38,7 @@ Ed25519Key Public(const Ed25519Key& k) {
 TEST(Ed25519KeyTest, OnlyTheKeysOwnSignatureOfTheSameBytesVerifies) {
     const Ed25519Key key = Ed25519Key::Generate();
     const Ed25519Key other = Ed25519Key::Generate();
-    const Bytes message = B("gamehost-manifest-v1\0{\"resVer\":\"1.0.2\"}");
+    const Bytes message = KeyBytes("gamehost-manifest-v1\0{\"resVer\":\"1.0.2\"}");
     const Bytes sig = key.Sign(message);
     ASSERT_EQ(sig.size(), Ed25519Key::kSignatureSize);
     const Ed25519Key device = Public(key);
@@ -63,7 +63,7 @@ TEST(Ed25519KeyTest, ThePrivatePemGivesBackTheSameKey) {
     ASSERT_TRUE(again) << error;
     EXPECT_TRUE(again->HasPrivate());
     EXPECT_EQ(again->PublicPem(), key.PublicPem());
-    const Bytes message = B("release");
+    const Bytes message = KeyBytes("release");
     EXPECT_EQ(again->Sign(message), key.Sign(message));  // Ed25519 signs deterministically
     EXPECT_THROW(Public(key).Sign(message), std::logic_error);
     EXPECT_THROW(Public(key).PrivatePem(), std::logic_error);

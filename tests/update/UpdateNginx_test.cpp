@@ -22,7 +22,7 @@ using namespace updtest;
 
 namespace {
 
-int Gamepack(const std::vector<std::string>& args) {
+int RunGamepack(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     int rc = gamepack::RunCli(args, out, err);
     EXPECT_EQ(rc, 0) << err.str();
@@ -50,11 +50,11 @@ TEST_F(UpdateNginxTest, FullUpdateOfAPackageBuiltAndPublishedByGamepack) {
     Dir().Write("src/files/update.json", ManifestJson("1.1.3", "1.0.1", base));
     Dir().Write("src/package.json", R"({"bootScene": "Boot"})");  // a package must be able to start
     Dir().Write("src/scenes/Boot.scene.json", R"({"name": "Boot", "objects": []})");
-    ASSERT_EQ(Gamepack({"build", Dir().Path("src"), Dir().Path("pkg1"), "--res-ver", "1.0.1"}), 0);
+    ASSERT_EQ(RunGamepack({"build", Dir().Path("src"), Dir().Path("pkg1"), "--res-ver", "1.0.1"}), 0);
     Dir().Write("src/bundles/data.ab/hello.txt", "hello from 1.0.2");
     Dir().Write("src/bundles/fresh.ab/new.txt", "a new bundle");
-    ASSERT_EQ(Gamepack({"build", Dir().Path("src"), Dir().Path("pkg2"), "--res-ver", "1.0.2"}), 0);
-    ASSERT_EQ(Gamepack({"publish", Dir().Path("pkg2"), root + "/app", "--platform", "pc"}), 0);
+    ASSERT_EQ(RunGamepack({"build", Dir().Path("src"), Dir().Path("pkg2"), "--res-ver", "1.0.2"}), 0);
+    ASSERT_EQ(RunGamepack({"publish", Dir().Path("pkg2"), root + "/app", "--platform", "pc"}), 0);
 
     engine::Paths::SetPackageDir(Dir().Path("pkg1"));
     int handOvers = 0;

@@ -13,7 +13,7 @@ using host::FileVerInfo;
 using host::UpdateSigning;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes SignedBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 TEST(UpdateSigningTest, ASignatureFileHoldsBase64OfExactly64Bytes) {
     Bytes sig(64);
@@ -41,7 +41,7 @@ TEST(UpdateSigningTest, ASignatureFileHoldsBase64OfExactly64Bytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
-        auto got = UpdateSigning::ReadSignature(B(c.text), error);
+        auto got = UpdateSigning::ReadSignature(SignedBytes(c.text), error);
         if (*c.error == '\0') {
             EXPECT_EQ(got, sig) << error;
         } else {
@@ -54,24 +54,24 @@ TEST(UpdateSigningTest, ASignatureFileHoldsBase64OfExactly64Bytes) {
 // Each field is delimited: no two places (version, platform, table, list) give the same bytes,
 // even when text moves across a field boundary, and a manifest never reads as a file list.
 TEST(UpdateSigningTest, SignedMessagesBindEveryFieldAndNeverMeet) {
-    const Bytes list = B("list"), table = B("table");
+    const Bytes list = SignedBytes("list"), table = SignedBytes("table");
     const std::vector<Bytes> messages = {
         UpdateSigning::FileListMessage("1.0.2", "pc", list, table),
         UpdateSigning::FileListMessage("1.0.3", "pc", list, table),
         UpdateSigning::FileListMessage("1.0.2", "android", list, table),
         UpdateSigning::FileListMessage("1.0.2p", "c", list, table),
-        UpdateSigning::FileListMessage("1.0.2", "pc", B("lis"), table),
-        UpdateSigning::FileListMessage("1.0.2", "pc", list, B("tablf")),
+        UpdateSigning::FileListMessage("1.0.2", "pc", SignedBytes("lis"), table),
+        UpdateSigning::FileListMessage("1.0.2", "pc", list, SignedBytes("tablf")),
         UpdateSigning::ManifestMessage(list),
-        UpdateSigning::ManifestMessage(B("gamehost-filelist-v1")),
+        UpdateSigning::ManifestMessage(SignedBytes("gamehost-filelist-v1")),
     };
     EXPECT_EQ(std::set<Bytes>(messages.begin(), messages.end()).size(), messages.size());
-    const Bytes m = UpdateSigning::ManifestMessage(B("{}"));
-    EXPECT_EQ(m, B(std::string("gamehost-manifest-v1") + '\0' + "{}"));
+    const Bytes m = UpdateSigning::ManifestMessage(SignedBytes("{}"));
+    EXPECT_EQ(m, SignedBytes(std::string("gamehost-manifest-v1") + '\0' + "{}"));
 }
 
 TEST(UpdateSigningTest, TheDigestTableMustCoverTheListExactly) {
-    const std::string sha = Digest::Hex(Digest::Kind::Sha256, B("a")), sha2 = Digest::Hex(Digest::Kind::Sha256, B("b"));
+    const std::string sha = Digest::Hex(Digest::Kind::Sha256, SignedBytes("a")), sha2 = Digest::Hex(Digest::Kind::Sha256, SignedBytes("b"));
     FileVerInfo::Map list;
     list.Add({"a.ab", std::string(32, '1'), 10});
     list.Add({"sub/b.ab", std::string(32, '2'), 20});

@@ -119,4 +119,61 @@ std::string FormatSetError(const std::string& owner, const std::string& name, co
     return "bad value for '" + owner + "." + name + "' (" + e.problem + (e.destroyed ? " has been destroyed" : "") + ")";
 }
 
+void SetPendingFromCall(const std::string& owner, const std::string& name, int selfCount) noexcept {
+    try {
+        throw;
+    } catch (const ArgError& e) {
+        SetPendingError(FormatArgError(owner, name, selfCount, e));
+    } catch (const std::exception& e) {
+        SetPendingError(e.what());
+    } catch (...) {
+        SetPendingUnknown(owner, name);
+    }
+}
+
+void SetPendingFromGet(const std::string& owner, const std::string& name) noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        SetPendingError(e.what());
+    } catch (...) {
+        SetPendingUnknown(owner, name);
+    }
+}
+
+void SetPendingFromSet(const std::string& owner, const std::string& name) noexcept {
+    try {
+        throw;
+    } catch (const ArgError& e) {
+        SetPendingError(FormatSetError(owner, name, e));
+    } catch (const std::exception& e) {
+        SetPendingError(e.what());
+    } catch (...) {
+        SetPendingUnknown(owner, name);
+    }
+}
+
+int BindingBase::CountError(int min, int max, int given) const noexcept {
+    SetPendingError(FormatCountError(owner, name, selfCount, min, max, given));
+    return -1;
+}
+
+namespace {
+int CallBinding(lua_State* L) {
+    auto* b = static_cast<BindingBase*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int n = b->invoke(*b, L);
+    return n >= 0 ? n : RaisePending(L);
+}
+}  // namespace
+
+int ConstructorThunk(lua_State* L) {
+    lua_remove(L, 1);
+    return CallBinding(L);
+}
+
+int UnaryThunk(lua_State* L) {
+    lua_settop(L, 1);
+    return CallBinding(L);
+}
+
 }  // namespace script::detail

@@ -118,42 +118,63 @@ std::string FormatCountError(const std::string& owner, const std::string& name, 
 std::string FormatNoOverload(lua_State* L, const std::string& owner, const std::string& name, int selfCount, bool countFits);
 void SetPendingUnknown(const std::string& owner, const std::string& name);
 
+// The pending error for the exception being handled (call only inside a catch block): an
+// ArgError names the argument (of a call) or the value (of a property set), any other
+// exception gives its message. Out of line, so that each bound callable carries one handler.
+void SetPendingFromCall(const std::string& owner, const std::string& name, int selfCount) noexcept;
+void SetPendingFromGet(const std::string& owner, const std::string& name) noexcept;
+void SetPendingFromSet(const std::string& owner, const std::string& name) noexcept;
+
 struct BindingBase : Kept {
     std::string owner, name;
     int selfCount = 0;
+    // The bound callable's entry: the number of results, or -1 with a pending error.
+    int (*invoke)(BindingBase& self, lua_State* L) noexcept = nullptr;
+
+    // Sets the argument count error; returns -1.
+    int CountError(int min, int max, int given) const noexcept;
 };
+
+// The lua_CFunctions of constructors and unary metamethods (upvalue 1 is the BindingBase):
+// the first drops the class table of a __call, the second the repeated operand. Plain calls,
+// the frequent ones, go through Thunk<B>, which calls the binding directly.
+int ConstructorThunk(lua_State* L);
+int UnaryThunk(lua_State* L);
 
 template <class F>
 struct FunctionBinding : BindingBase {
     using A = Arity<typename Callable<F>::Params>;
     F fn;
-    explicit FunctionBinding(F f) : fn(std::move(f)) {}
+    explicit FunctionBinding(F f) : fn(std::move(f)) { invoke = &Invoke; }
 
-    int Invoke(lua_State* L) noexcept {
+    static int Invoke(BindingBase& base, lua_State* L) noexcept {
+        auto& me = static_cast<FunctionBinding&>(base);
         try {
             int n = lua_gettop(L);
             if (n < A::kMin || n > A::kMax) {
                 // A method called with '.' instead of ':' reads better as a bad self.
-                if (selfCount == 1 && !A::FirstMatches(L)) return Call(L, fn);
-                SetPendingError(FormatCountError(owner, name, selfCount, A::kMin, A::kMax, n));
-                return -1;
+                if (me.selfCount == 1 && !A::FirstMatches(L)) return Call(L, me.fn);
+                return me.CountError(A::kMin, A::kMax, n);
             }
-            return Call(L, fn);
-        } catch (const ArgError& e) {
-            SetPendingError(FormatArgError(owner, name, selfCount, e));
-        } catch (const std::exception& e) {
-            SetPendingError(e.what());
+            return Call(L, me.fn);
         } catch (...) {
-            SetPendingUnknown(owner, name);
+            SetPendingFromCall(me.owner, me.name, me.selfCount);
         }
         return -1;
     }
 };
 
+template <class B>
+int Thunk(lua_State* L) {
+    auto* b = static_cast<BindingBase*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int n = B::Invoke(*b, L);
+    return n >= 0 ? n : RaisePending(L);
+}
+
 template <class... F>
 struct OverloadBinding : BindingBase {
     std::tuple<F...> fns;
-    explicit OverloadBinding(F... f) : fns(std::move(f)...) {}
+    explicit OverloadBinding(F... f) : fns(std::move(f)...) { invoke = &Invoke; }
 
     template <std::size_t I>
     using At = Arity<typename Callable<std::tuple_element_t<I, std::tuple<F...>>>::Params>;
@@ -179,37 +200,16 @@ struct OverloadBinding : BindingBase {
         return result;
     }
 
-    int Invoke(lua_State* L) noexcept {
+    static int Invoke(BindingBase& base, lua_State* L) noexcept {
+        auto& me = static_cast<OverloadBinding&>(base);
         try {
-            return Dispatch(L, std::index_sequence_for<F...>{});
-        } catch (const ArgError& e) {
-            SetPendingError(FormatArgError(owner, name, selfCount, e));
-        } catch (const std::exception& e) {
-            SetPendingError(e.what());
+            return me.Dispatch(L, std::index_sequence_for<F...>{});
         } catch (...) {
-            SetPendingUnknown(owner, name);
+            SetPendingFromCall(me.owner, me.name, me.selfCount);
         }
         return -1;
     }
 };
-
-template <class B>
-int Thunk(lua_State* L) {
-    int n = static_cast<B*>(lua_touserdata(L, lua_upvalueindex(1)))->Invoke(L);
-    return n >= 0 ? n : RaisePending(L);
-}
-// __call of a class table: drops the class table, then calls like a static function.
-template <class B>
-int CtorThunk(lua_State* L) {
-    lua_remove(L, 1);
-    return Thunk<B>(L);
-}
-// Unary metamethods receive their operand twice.
-template <class B>
-int UnaryThunk(lua_State* L) {
-    lua_settop(L, 1);
-    return Thunk<B>(L);
-}
 
 enum class ThunkKind { Plain, Constructor, Unary };
 
@@ -227,9 +227,9 @@ void PushBinding(lua_State* L, const std::string& owner, const std::string& name
         b->owner = owner;
         b->name = name;
         b->selfCount = selfCount;
-        lua_pushlightuserdata(L, b);
-        lua_CFunction f = kind == ThunkKind::Constructor ? &CtorThunk<B>
-                          : kind == ThunkKind::Unary     ? &UnaryThunk<B>
+        lua_pushlightuserdata(L, static_cast<BindingBase*>(b));
+        lua_CFunction f = kind == ThunkKind::Constructor ? &ConstructorThunk
+                          : kind == ThunkKind::Unary     ? &UnaryThunk
                                                          : &Thunk<B>;
         lua_pushcclosure(L, f, 1);
     }
@@ -284,10 +284,8 @@ struct PropertyImpl : PropertyInfo {
             if constexpr (std::is_member_object_pointer_v<G>) return PushResult(L, obj.*(me->g));
             else if constexpr (!std::is_same_v<G, std::nullptr_t>) return PushResult(L, std::invoke(me->g, obj));
             else return 0;
-        } catch (const std::exception& e) {
-            SetPendingError(e.what());
         } catch (...) {
-            SetPendingUnknown(p->owner, p->name);
+            SetPendingFromGet(p->owner, p->name);
         }
         return -1;
     }
@@ -302,12 +300,8 @@ struct PropertyImpl : PropertyInfo {
                 else std::invoke(me->s, obj, Arg<V>::Get(L, index));
             }
             return 0;
-        } catch (const ArgError& e) {
-            SetPendingError(FormatSetError(p->owner, p->name, e));
-        } catch (const std::exception& e) {
-            SetPendingError(e.what());
         } catch (...) {
-            SetPendingUnknown(p->owner, p->name);
+            SetPendingFromSet(p->owner, p->name);
         }
         return -1;
     }
@@ -325,10 +319,8 @@ struct StaticPropertyImpl : PropertyInfo {
         try {
             if constexpr (!std::is_same_v<G, std::nullptr_t>) return PushResult(L, static_cast<const StaticPropertyImpl*>(p)->g());
             else return 0;
-        } catch (const std::exception& e) {
-            SetPendingError(e.what());
         } catch (...) {
-            SetPendingUnknown(p->owner, p->name);
+            SetPendingFromGet(p->owner, p->name);
         }
         return -1;
     }
@@ -339,12 +331,8 @@ struct StaticPropertyImpl : PropertyInfo {
                 static_cast<const StaticPropertyImpl*>(p)->s(Arg<V>::Get(L, index));
             }
             return 0;
-        } catch (const ArgError& e) {
-            SetPendingError(FormatSetError(p->owner, p->name, e));
-        } catch (const std::exception& e) {
-            SetPendingError(e.what());
         } catch (...) {
-            SetPendingUnknown(p->owner, p->name);
+            SetPendingFromSet(p->owner, p->name);
         }
         return -1;
     }

@@ -29,7 +29,7 @@ BundleWriter Sample(bool deflate = false) {
     return w;
 }
 
-std::vector<std::uint8_t> Bytes(const BundleWriter& w) {
+std::vector<std::uint8_t> WrittenBytes(const BundleWriter& w) {
     std::string error;
     auto b = w.ToBytes(error);
     EXPECT_FALSE(b.empty()) << error;
@@ -37,22 +37,22 @@ std::vector<std::uint8_t> Bytes(const BundleWriter& w) {
 }
 
 TEST(BundleWriter, SameInputGivesSameBytes) {
-    const auto first = Bytes(Sample());
-    EXPECT_EQ(Bytes(Sample()), first);
-    EXPECT_EQ(Bytes(Sample(true)), Bytes(Sample(true)));
-    EXPECT_NE(Bytes(Sample(true)), first);
+    const auto first = WrittenBytes(Sample());
+    EXPECT_EQ(WrittenBytes(Sample()), first);
+    EXPECT_EQ(WrittenBytes(Sample(true)), WrittenBytes(Sample(true)));
+    EXPECT_NE(WrittenBytes(Sample(true)), first);
 
     BundleWriter reordered("sample.ab");
     reordered.AddDependency("font.ab");
     reordered.AddAsset("odd name/../x", "text", std::string(3000, 'z'), nlohmann::json{{"k", 1}});
     reordered.AddAsset("Main", "text", std::string_view("function main() end"));
-    EXPECT_NE(Bytes(reordered), first) << "asset order is part of the bundle";
+    EXPECT_NE(WrittenBytes(reordered), first) << "asset order is part of the bundle";
 }
 
 TEST(BundleWriter, ArchiveIsPlainZipWithIndexFirst) {
     for (bool deflate : {false, true}) {
         SCOPED_TRACE(deflate ? "deflate" : "stored");
-        auto bytes = Bytes(Sample(deflate));
+        auto bytes = WrittenBytes(Sample(deflate));
         zip_error_t err;
         zip_error_init(&err);
         zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
@@ -111,7 +111,7 @@ TEST(BundleWriter, WritesAtomicallyAndReplaces) {
 TEST(BundleWriter, ReadsBackWhatItWrote) {
     for (bool deflate : {false, true}) {
         SCOPED_TRACE(deflate ? "deflate" : "stored");
-        auto b = AssetBundle::LoadFromMemory(Bytes(Sample(deflate)), "mem");
+        auto b = AssetBundle::LoadFromMemory(WrittenBytes(Sample(deflate)), "mem");
         ASSERT_TRUE(b);
         EXPECT_EQ(b->name, "sample.ab");
         EXPECT_EQ(b->GetDependencies(), std::vector<std::string>{"font.ab"});
@@ -126,7 +126,7 @@ TEST(BundleWriter, ManifestBundle) {
     m.AddBundle("font.ab");
     auto w = BundleWriter::ForManifest(m);
     EXPECT_EQ(w.BundleName(), "AssetBundle");
-    auto b = AssetBundle::LoadFromMemory(Bytes(w), "AssetBundle");
+    auto b = AssetBundle::LoadFromMemory(WrittenBytes(w), "AssetBundle");
     ASSERT_TRUE(b);
     auto loaded = b->LoadAsset<AssetBundleManifest>("AssetBundleManifest");
     b->Unload(false);

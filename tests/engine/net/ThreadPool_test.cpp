@@ -16,12 +16,13 @@ using engine::ManualResetEvent;
 using engine::ThreadPool;
 
 TEST(ThreadPool, RunsWorkOnItsOwnThreadsInParallel) {
-    ThreadPool pool(3);
     ManualResetEvent release;
     std::atomic<int> started{0};
     std::mutex m;
     std::set<std::thread::id> ids;
     std::atomic<bool> allOnWorkers{true};
+    // Declared last so that it joins its workers before what they use goes out of scope.
+    ThreadPool pool(3);
     for (int i = 0; i < 3; ++i) {
         pool.Post([&] {
             if (!pool.IsWorkerThread()) allOnWorkers = false;

@@ -19,13 +19,13 @@ protected:
     Shape& S() { return static_cast<Shape&>(*Eval("s").AsObject()); }
 };
 
-struct Case {
+struct BindingCase {
     const char* code;
     const char* expected;
 };
 
 TEST_F(BindingTest, OverloadsByCountThenType) {
-    const Case cases[] = {
+    const BindingCase cases[] = {
         {"s:Scale(2)", "20.0"},
         {"s:Scale(2, 3)", "6.0"},
         {"s:Describe(3)", "int 3"},
@@ -34,11 +34,11 @@ TEST_F(BindingTest, OverloadsByCountThenType) {
         {"s:Join('a', 1, false)", "a1n"},
         {"s:Offset(Vector3(1, 2, 3)).z", "4.0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Text(c.code), c.expected) << c.code;
+    for (const BindingCase& c : cases) EXPECT_EQ(Text(c.code), c.expected) << c.code;
 }
 
 TEST_F(BindingTest, MismatchedCallsAreScriptErrorsNamingTheFunction) {
-    const Case cases[] = {
+    const BindingCase cases[] = {
         // one overload takes one argument, so its conversion names the bad one
         {"s:Scale('a')", "bad argument #1 to 'Shape.Scale' (number expected, got string)"},
         {"s:Scale(1, 2, 3)", "no overload of 'Shape.Scale' takes 3 arguments"},
@@ -58,7 +58,7 @@ TEST_F(BindingTest, MismatchedCallsAreScriptErrorsNamingTheFunction) {
         {"Shape.Count(1)", "'Shape.Count' takes 0 arguments (1 given)"},
         {"Vector3.Dot(Vector3())", "'Vector3.Dot' takes 2 arguments (1 given)"},
     };
-    for (const Case& c : cases) {
+    for (const BindingCase& c : cases) {
         std::string err = Run(std::string("return ") + c.code);
         EXPECT_NE(err.find(c.expected), std::string::npos) << c.code << " -> " << err;
         EXPECT_EQ(err.rfind("test:1: ", 0), 0u) << "error carries the script position: " << err;

@@ -22,13 +22,13 @@ protected:
     }
 };
 
-struct Case {
+struct RegistryCase {
     const char* code;
     const char* expected;  // tostring of the result, or a substring of the error
 };
 
 TEST_F(ClassRegistryTest, PropertiesStaticsAndInheritedMembers) {
-    const Case cases[] = {
+    const RegistryCase cases[] = {
         {"local s = Shape(); return s.sides", "3"},
         {"local s = Shape(); s.sides = 5; return s.sides", "5"},
         {"local s = Shape('tri'); return s.label", "tri"},
@@ -45,11 +45,11 @@ TEST_F(ClassRegistryTest, PropertiesStaticsAndInheritedMembers) {
         {"return Square.Count()", "9"},
         {"return Square().linked", "nil"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Text("(function() " + std::string(c.code) + " end)()"), c.expected) << c.code;
+    for (const RegistryCase& c : cases) EXPECT_EQ(Text("(function() " + std::string(c.code) + " end)()"), c.expected) << c.code;
 }
 
 TEST_F(ClassRegistryTest, BadMemberAccessIsAScriptError) {
-    const Case cases[] = {
+    const RegistryCase cases[] = {
         {"Shape().area = 1", "cannot set 'Shape.area': the property is read-only"},
         {"Square().area = 1", "cannot set 'Square.area': the property is read-only"},
         {"Shape.version = '2'", "cannot set 'Shape.version': the property is read-only"},
@@ -64,7 +64,7 @@ TEST_F(ClassRegistryTest, BadMemberAccessIsAScriptError) {
         {"return Shape():Kind()", "'Shape' has no member 'Kind'"},
         {"setmetatable(Shape(), {})", "bad argument #1 to 'setmetatable' (table expected, got Shape)"},
     };
-    for (const Case& c : cases) EXPECT_NE(Run(c.code).find(c.expected), std::string::npos) << c.code << " -> " << Run(c.code);
+    for (const RegistryCase& c : cases) EXPECT_NE(Run(c.code).find(c.expected), std::string::npos) << c.code << " -> " << Run(c.code);
 }
 
 TEST_F(ClassRegistryTest, ConstructionAllowedOrRefused) {
@@ -127,14 +127,14 @@ TEST_F(ClassRegistryTest, DestroyedObjectAccessNamesClassAndMember) {
     SetGlobal("live", &live);
     ASSERT_EQ(Run("scale = o.Scale; same = o"), "");
     sq->MarkDestroyed();
-    const Case cases[] = {
+    const RegistryCase cases[] = {
         {"return o.sides", "cannot access 'Square.sides': the object has been destroyed"},
         {"o.sides = 1", "cannot access 'Square.sides': the object has been destroyed"},
         {"return o:Kind()", "cannot access 'Square.Kind': the object has been destroyed"},
         {"return scale(o, 1)", "cannot use 'Square.Scale': the object has been destroyed"},
         {"return live:Join(o, 1, true)", "bad argument #1 to 'Shape.Join' (string expected, got destroyed Square)"},
     };
-    for (const Case& c : cases) EXPECT_NE(Run(c.code).find(c.expected), std::string::npos) << c.code << " -> " << Run(c.code);
+    for (const RegistryCase& c : cases) EXPECT_NE(Run(c.code).find(c.expected), std::string::npos) << c.code << " -> " << Run(c.code);
     EXPECT_TRUE(Eval("IsNull(o)").AsBool());
     EXPECT_TRUE(Eval("IsNull(nil)").AsBool());
     EXPECT_FALSE(Eval("IsNull(live)").AsBool());

@@ -13,13 +13,13 @@ protected:
     void SetUp() override { script::RegisterVector3(L); }
 };
 
-struct Case {
+struct Vector3Case {
     const char* expr;
     const char* expected;  // tostring of the result
 };
 
 TEST_F(Vector3BindingTest, FieldsArithmeticAndHelpers) {
-    const Case cases[] = {
+    const Vector3Case cases[] = {
         {"Vector3(1, 2, 3).x", "1.0"},
         {"Vector3(1, 2).z", "0.0"},
         {"Vector3().y", "0.0"},
@@ -39,7 +39,7 @@ TEST_F(Vector3BindingTest, FieldsArithmeticAndHelpers) {
         {"Vector3.Lerp(Vector3.zero, Vector3.one, 0.5)", "(0.50, 0.50, 0.50)"},
         {"Vector3.forward + Vector3.back", "(0.00, 0.00, 0.00)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Text(c.expr), c.expected) << c.expr;
+    for (const Vector3Case& c : cases) EXPECT_EQ(Text(c.expr), c.expected) << c.expr;
 }
 
 TEST_F(Vector3BindingTest, ValuesAreCopiesAndMutableInPlace) {
@@ -57,7 +57,7 @@ TEST_F(Vector3BindingTest, ValuesAreCopiesAndMutableInPlace) {
 }
 
 TEST_F(Vector3BindingTest, MisuseIsAScriptError) {
-    const Case cases[] = {
+    const Vector3Case cases[] = {
         {"return Vector3(1, 2, 3).w", "'Vector3' has no member 'w'"},
         {"Vector3().x = 'a'", "bad value for 'Vector3.x' (number expected, got string)"},
         {"Vector3.zero = Vector3()", "cannot set 'Vector3.zero': the property is read-only"},
@@ -67,7 +67,7 @@ TEST_F(Vector3BindingTest, MisuseIsAScriptError) {
         {"return Vector3(1, 2, 3, 4)", "no overload of 'Vector3.Vector3' takes 4 arguments"},
         {"return Vector3().magnitude.x", "attempt to index a number value"},
     };
-    for (const Case& c : cases) {
+    for (const Vector3Case& c : cases) {
         std::string err = Run(c.expr);
         EXPECT_NE(err.find(c.expected), std::string::npos) << c.expr << " -> " << err;
     }
