@@ -32,6 +32,7 @@ std::string Tone(const std::string& path) {
 class DownloadedAssetsTest : public ScriptHostFixture {
 protected:
     void SetUp() override {
+        engineOptions.waitForIo = true;
         ScriptHostFixture::SetUp();
         auto png = engine::Texture2D(4, 2).EncodeToPNG();
         const std::string wav = Tone(tmp.Path("tone.wav"));

@@ -30,13 +30,16 @@ protected:
     LogCapture log;
     TempDir tmp{"scripthost"};
     std::unique_ptr<engine::Engine> engine;
+    // The engine's options; a fixture that talks to a server sets waitForIo before SetUp, so that
+    // the virtual clock does not run past a transfer still in flight on a busy machine.
+    engine::EngineOptions engineOptions;
 
     void SetUp() override {
         host::ResMgr::DestroyInstance();
         host::LuaMgr::DestroyInstance();
         engine::Paths::SetPackageDir(tmp.MakeDir("pkg"));
         engine::Paths::SetWritableDir(tmp.MakeDir("rw"));
-        engine = std::make_unique<engine::Engine>();
+        engine = std::make_unique<engine::Engine>(engineOptions);
         host::RegisterScriptTypes();
         engine::Device::Reset();
         host::HostBindings::Install();
