@@ -15,9 +15,11 @@ CLANG_CMAKE := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 # sanitizers' stack traces use; full debug info at -O1 more than doubled the build's CPU time.
 SANITIZED := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DGAMEHOST_SANITIZE=ON
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-# The tests spend about a quarter of their time waiting on child processes, servers and
-# sockets: twice as many at once as there are jobs keeps the cores busy.
-TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+# As many tests at once as build jobs. The tests wait on child processes, servers and sockets
+# about a quarter of their time, so twice as many (TEST_JOBS) finish sooner; it is not the default
+# because network tests that run against the wall clock then share a small machine's cores with
+# twice the load.
+TEST_JOBS ?= $(JOBS)
 .PHONY: deps deps-clang run test test-clang fuzz bench release clean
 
 deps:
