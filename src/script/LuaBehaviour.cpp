@@ -31,7 +31,6 @@
 #include "engine/world/render/SkinnedMeshRenderer.h"
 #include "script/LuaMgr.h"
 #include "script/MethodCallInline.h"
-#include "script/MethodCall.h"
 
 namespace host {
 namespace {

@@ -124,7 +124,6 @@ const std::string kEmpty;
 
 namespace detail {
 
-
 RefHandle::RefHandle(std::uint32_t id, int r) : runtimeId(id), ref(r) {}
 
 RefHandle::~RefHandle() {

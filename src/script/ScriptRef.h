@@ -62,8 +62,8 @@ struct RefHandle {
     int ref = -1;
     // Where a table handle's last called name led (above): next to the reference, as a
     // component calls through it every frame. The name; references of the function and of the
-    // name's string (the runtime's shared one); the metatable it came through (null: the table's own field) and a
-    // reference that keeps that metatable alive, so that its address is never another's.
+    // name's string (the runtime's shared one); the metatable it came through (null: the table's
+    // own field) and a reference that keeps that metatable alive, so its address is never another's.
     std::string methodName;
     int methodFn = -1;
     int methodNameRef = -1;

@@ -119,38 +119,38 @@ std::string FormatSetError(const std::string& owner, const std::string& name, co
     return "bad value for '" + owner + "." + name + "' (" + e.problem + (e.destroyed ? " has been destroyed" : "") + ")";
 }
 
-void SetPendingFromCall(const std::string& owner, const std::string& name, int selfCount) noexcept {
+namespace {
+
+enum class Site { Call, Get, Set };
+
+// The pending error for the exception being handled, as the bound member of that kind words it.
+// A getter has no argument to blame, so an argument error there is an unknown failure.
+void SetPendingFromCurrent(const std::string& owner, const std::string& name, Site site, int selfCount) noexcept {
     try {
         throw;
     } catch (const ArgError& e) {
-        SetPendingError(FormatArgError(owner, name, selfCount, e));
+        if (site == Site::Call) SetPendingError(FormatArgError(owner, name, selfCount, e));
+        else if (site == Site::Set) SetPendingError(FormatSetError(owner, name, e));
+        else SetPendingUnknown(owner, name);
     } catch (const std::exception& e) {
         SetPendingError(e.what());
     } catch (...) {
         SetPendingUnknown(owner, name);
     }
+}
+
+}  // namespace
+
+void SetPendingFromCall(const std::string& owner, const std::string& name, int selfCount) noexcept {
+    SetPendingFromCurrent(owner, name, Site::Call, selfCount);
 }
 
 void SetPendingFromGet(const std::string& owner, const std::string& name) noexcept {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        SetPendingError(e.what());
-    } catch (...) {
-        SetPendingUnknown(owner, name);
-    }
+    SetPendingFromCurrent(owner, name, Site::Get, 0);
 }
 
 void SetPendingFromSet(const std::string& owner, const std::string& name) noexcept {
-    try {
-        throw;
-    } catch (const ArgError& e) {
-        SetPendingError(FormatSetError(owner, name, e));
-    } catch (const std::exception& e) {
-        SetPendingError(e.what());
-    } catch (...) {
-        SetPendingUnknown(owner, name);
-    }
+    SetPendingFromCurrent(owner, name, Site::Set, 0);
 }
 
 int BindingBase::CountError(int min, int max, int given) const noexcept {
