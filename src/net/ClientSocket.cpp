@@ -65,15 +65,21 @@ ClientSocket::~ClientSocket() {
 void ClientSocket::Start() {
     _runningThreads.fetch_add(2, std::memory_order_acq_rel);
     _sendThread = std::thread([this] { SendThread(); });
+    _connectInFlight.emplace();
     try {
         _receiveThread = std::thread([this] { ReceiveThread(); });
     } catch (...) {
         _runningThreads.fetch_sub(1, std::memory_order_acq_rel);
+        _connectInFlight.reset();
         throw;
     }
 }
 
 void ClientSocket::Connect() {
+    struct EndsTheAttempt {
+        std::optional<engine::IoActivity::Pending>& inFlight;
+        ~EndsTheAttempt() { inFlight.reset(); }
+    } ends{_connectInFlight};
     Log::Info("C# Socket Connect");
     socket->Connect(engine::IpAddress::Parse(ip), port);
 }

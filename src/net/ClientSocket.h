@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/IoActivity.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/net/ManualResetEvent.h"
@@ -100,6 +101,10 @@ private:
     Bytes _sendBuffer;  // guarded by _sendLock
     Bytes _recvBuffer;  // guarded by _recvLock
     std::atomic<int> _closes{0};
+    // The connect counts as network I/O in flight from Start, not only once the receive thread
+    // reaches it: a virtual clock waiting for I/O must not run out the connect limit while the
+    // thread is still being scheduled. Finished by the receive thread when its attempt ends.
+    std::optional<engine::IoActivity::Pending> _connectInFlight;
     std::thread _sendThread;
     std::thread _receiveThread;
     std::atomic<int> _runningThreads{0};

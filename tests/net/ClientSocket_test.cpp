@@ -243,6 +243,20 @@ TEST_F(ClientSocketTest, RefusedConnectionFailsAtOnceAndLogsAnError) {
     EXPECT_FALSE(log.Contains("C# _Connect 连接超时2秒!"));
 }
 
+// The attempt counts as I/O in flight from the moment it starts, before its thread reaches the
+// connect: a paced virtual clock that ran on while the thread was being scheduled would spend the
+// 2-second limit in a few frames and report a reachable server as unreachable.
+TEST_F(ClientSocketTest, TheAttemptHoldsThePacedClockBeforeItsThreadRuns) {
+    nettest::TcpServer server;
+    ASSERT_EQ(engine::IoActivity::PendingCount(), 0);
+    ClientSocketBehaviour* b = Start("127.0.0.1", server.Port());
+    ASSERT_TRUE(b && b->clientSocket());
+    EXPECT_GE(engine::IoActivity::PendingCount(), 1);
+    ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 3)) << log.Dump();
+    EXPECT_TRUE(Eval("cbGotTarget").Truthy()) << log.Dump();
+    EXPECT_EQ(engine::IoActivity::PendingCount(), 0);
+}
+
 // A listener whose accept queue is full drops the handshake, so the client's connect blocks
 // past the limit; the close that follows interrupts it, which is only a warning.
 TEST_F(ClientSocketTest, ServerAcceptingAfterTheLimitIsTooLate) {
@@ -251,9 +265,9 @@ TEST_F(ClientSocketTest, ServerAcceptingAfterTheLimitIsTooLate) {
 
     ClientSocketBehaviour* b = Start("127.0.0.1", full.Port());
     ASSERT_TRUE(b && b->clientSocket());
-    // The virtual clock runs the 2 s in moments: let the receive thread's connect begin first,
-    // so the limit interrupts a connect in flight rather than one not yet started.
-    ASSERT_TRUE(gh::test::WaitFor([] { return engine::IoActivity::PendingCount() == 1; }));
+    // Let the receive thread's connect begin (the socket's own count beside the attempt's), so
+    // the limit interrupts a connect in flight rather than one not yet started.
+    ASSERT_TRUE(gh::test::WaitFor([] { return engine::IoActivity::PendingCount() == 2; }));
     ASSERT_TRUE(engine->RunUntil([&] { return Int("cbCalls") == 1; }, 5)) << log.Dump();
     EXPECT_EQ(Int("cbArgs"), 0);
     EXPECT_TRUE(log.Contains("C# _Connect 连接超时2秒!", LogType::Warning)) << log.Dump();
