@@ -3,10 +3,10 @@
 // Internal to the engine; owned by Engine. Main thread only.
 //
 // A task that is stopped while it runs (its owner destroyed from inside its own step) is
-// destroyed as soon as the step suspends. Records are only removed (and moved) at Compact(),
-// outside any step, so pointers to them stay valid during nested stepping; they sit side by
-// side in a deque, which keeps them in place as tasks are added, so a frame of thousands of
-// tasks walks memory in order.
+// destroyed as soon as the step suspends. Each record lives on its own in the heap, so tasks
+// started during a step never move it; records are only removed at Compact(), outside any step,
+// so pointers to them stay valid during nested stepping. (Records kept side by side in a deque
+// were measured: no faster, as the frame walks already prefetch the next records.)
 #include <cstdint>
 #include <memory>
 #include <vector>
