@@ -105,14 +105,14 @@ void LuaBehaviour::Awake() {
 
 void LuaBehaviour::OnEnable() {
     Call("OnEnable");
-    if (update.IsValid()) StartTask(FrameUpdate());
+    if (update.IsValid()) _StartUpdates();
 }
 
 void LuaBehaviour::Start() {
     if (!table.IsValid()) return;
     Call("Start");
     update = table.GetFunction("Update");
-    if (update.IsValid()) StartTask(FrameUpdate());
+    if (update.IsValid()) _StartUpdates();
 }
 
 void LuaBehaviour::OnDisable() { Call("OnDisable"); }
@@ -141,19 +141,21 @@ void LuaBehaviour::CallUpdate(float elapsed) {
     _updateCall.CallInline(update, table, elapsed);
 }
 
-engine::FrameTask LuaBehaviour::FrameUpdate() {
-    double previous = engine::Time::time;
-    for (;;) {
-        double now = engine::Time::time;
-        float elapsed = static_cast<float>(now - previous);
-        previous = now;
-        try {
-            CallUpdate(elapsed);
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e);
-        }
-        co_await engine::WaitForRate{frameRateTime};
+void LuaBehaviour::_StartUpdates() { StartRepeating(&LuaBehaviour::_UpdateStep, engine::Time::time); }
+
+// One pass of the update loop: the cached "Update" with the seconds since the previous pass
+// (`previous`, the task's own), then the wait set by frameRateTime as it is after the call.
+float LuaBehaviour::_UpdateStep(engine::Component* owner, double& previous) {
+    auto* self = static_cast<LuaBehaviour*>(owner);
+    const double now = engine::Time::time;
+    const float elapsed = static_cast<float>(now - previous);
+    previous = now;
+    try {
+        self->CallUpdate(elapsed);
+    } catch (const std::exception& e) {
+        engine::Log::Exception(e);
     }
+    return self->frameRateTime;
 }
 
 // ---- static helpers ----

@@ -6,7 +6,7 @@
 // the table's "Awake". Later life events call the table's functions of the same name, method
 // style (the table first): "OnEnable", "Start", "OnDisable", "OnDestroy",
 // "OnApplicationFocus", "OnApplicationPause". Before the first frame it keeps the table's
-// "Update" and starts the frame task FrameUpdate, which calls it with the elapsed seconds
+// "Update" and starts the update loop (a frame task), which calls it with the elapsed seconds
 // every `frameRateTime` seconds of game time (negative: every fixed step; 0: every frame).
 // The task ends with deactivation and OnEnable starts it again. An empty `script`, or a
 // module that gives no table, leaves the component inert.
@@ -71,7 +71,7 @@ public:
     // table[funcname](table[, param]) when the table is set and its runtime open.
     void Call(const std::string& funcname);
     void Call(const std::string& funcname, const script::ScriptValue& param);
-    // What FrameUpdate does on each pass: the cached "Update" with the elapsed seconds.
+    // What the update loop does on each pass: the cached "Update" with the elapsed seconds.
     void CallUpdate(float elapsed);
     bool HasUpdate() const { return update.IsValid(); }
 
@@ -109,7 +109,10 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    engine::FrameTask FrameUpdate();
+    // The update loop: a repeating task (one call and a wait per pass, no coroutine to resume,
+    // as thousands of components run it every frame).
+    void _StartUpdates();
+    static float _UpdateStep(engine::Component* owner, double& previous);
     static void _PutOnLayer(engine::GameObject* o, int layer);
 
     script::ScriptFunction update;

@@ -70,12 +70,25 @@ TaskId Component::StartTask(FrameTask task) {
         Log::Error("StartTask: the task is empty (already started or moved from).");
         return 0;
     }
-    if (!IsAlive() || Has(kDestroying) || !Lifecycle::IsLive(_gameObject)) {
-        Log::Errorf("Task couldn't be started because the game object '{}' is inactive or destroyed.", GetName());
-        return 0;
-    }
+    if (!_CanStartTasks()) return 0;
     Set(kHasTasks, true);
     return Engine::Current()->Tasks().Start(this, std::move(task));
+}
+
+TaskId Component::StartRepeating(RepeatingStep step, double state) {
+    if (!step) {
+        Log::Error("StartRepeating: no step function.");
+        return 0;
+    }
+    if (!_CanStartTasks()) return 0;
+    Set(kHasTasks, true);
+    return Engine::Current()->Tasks().StartRepeating(this, step, state);
+}
+
+bool Component::_CanStartTasks() const {
+    if (IsAlive() && !Has(kDestroying) && Lifecycle::IsLive(_gameObject)) return true;
+    Log::Errorf("Task couldn't be started because the game object '{}' is inactive or destroyed.", GetName());
+    return false;
 }
 
 void Component::StopTask(TaskId id) {

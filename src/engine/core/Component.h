@@ -62,6 +62,8 @@ public:
     // Starts a task; its first step runs inside the call. Refused (log error, returns 0) when
     // the object is inactive, detached or destroyed.
     TaskId StartTask(FrameTask task);
+    // The same for a task that only calls `step` (see RepeatingStep), started with `state`.
+    TaskId StartRepeating(RepeatingStep step, double state = 0);
     // Ends one task (no-op for an unknown or finished id) / every task of this component.
     void StopTask(TaskId id);
     void StopAllTasks();
@@ -87,6 +89,9 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
 
 private:
+    // Whether a task may start now; logs why not.
+    bool _CanStartTasks() const;
+
     friend class GameObject;
     friend class Transform;
     friend class RectTransform;

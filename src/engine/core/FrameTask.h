@@ -25,6 +25,7 @@
 
 namespace engine {
 
+class Component;
 using TaskId = std::uint64_t;
 
 // What a suspended task waits for.
@@ -67,6 +68,14 @@ struct WaitForRate { float seconds; };
 struct WaitForEndOfFrame {};
 // Checked once per frame, from the next frame on, after Update; resumes when it returns true.
 struct WaitUntil { std::function<bool()> predicate; };
+
+// A task whose every step is one plain call, for the loops that do nothing but call and wait
+// (thousands of components each calling its update at a rate): no coroutine frame to resume.
+// The step runs at once when started, then whenever its wait is over; it returns the wait
+// before its next step as WaitForRate's seconds. `state` is the task's own value (what a
+// coroutine would keep in a local), set when it starts. An exception escaping a step is logged
+// and ends the task, as with a FrameTask.
+using RepeatingStep = float (*)(Component* owner, double& state);
 
 class [[nodiscard]] FrameTask {
 public:

@@ -21,6 +21,19 @@ TaskId TaskScheduler::Start(Component* owner, FrameTask task, TaskId parent) {
     rec.parent = parent;
     rec.handle = task.Release();
     rec.handle.promise().id = rec.id;
+    rec.wait = &rec.handle.promise().wait;
+    Record* r = &rec;
+    _Step(r);
+    return r->id;
+}
+
+TaskId TaskScheduler::StartRepeating(Component* owner, RepeatingStep step, double state) {
+    Record& rec = *_records.emplace_back(std::make_unique<Record>());
+    rec.id = _nextId++;
+    rec.owner = owner;
+    rec.step = step;
+    rec.stepState = state;
+    rec.wait = &rec.ownWait;
     Record* r = &rec;
     _Step(r);
     return r->id;
@@ -57,10 +70,12 @@ void TaskScheduler::_Kill(Record* r) {
     TaskId child = 0;
     if (r->handle && r->handle.promise().wait.kind == WaitKind::Child) child = r->handle.promise().wait.child;
     _MarkFinished(r);
+    if (!r->running && r->step) _Count(r->ownWait.kind, -1);
     if (!r->running && r->handle) {
         _Count(r->handle.promise().wait.kind, -1);
         FrameTask::Handle h = r->handle;
         r->handle = nullptr;
+        r->wait = nullptr;
         h.destroy();
     }
     if (r->parent) {
@@ -75,12 +90,47 @@ void TaskScheduler::_Kill(Record* r) {
     }
 }
 
+// One step of a repeating task, then its next wait (as a coroutine's WaitForRate would set it).
+[[gnu::always_inline]] inline void TaskScheduler::_RunStep(Record* r) {
+    r->running = true;
+    ++_depth;
+    float seconds = 0;
+    bool failed = false;
+    try {
+        seconds = r->step(r->owner, r->stepState);
+    } catch (...) {
+        LogCurrentException();
+        failed = true;
+    }
+    --_depth;
+    r->running = false;
+    if (r->finished) return;  // stopped during its own step
+    if (failed) {
+        _MarkFinished(r);
+        return;
+    }
+    TaskWait& w = r->ownWait;
+    w.frame = Time::frameCount;
+    if (seconds < 0) {  // as WaitForRate
+        w.kind = WaitKind::FixedStep;
+        w.fixedStep = _fixedSteps;
+    } else {
+        w.kind = WaitKind::Seconds;
+        w.until = Time::time + (seconds > 0 ? seconds : 0);  // as WaitForSeconds: NaN waits a frame
+    }
+    _Count(w.kind, 1);
+}
+
 [[gnu::always_inline]] inline void TaskScheduler::_StepInline(Record* r) {
-    if (r->finished || !r->handle) return;
-    TaskWait& w = r->handle.promise().wait;
+    if (r->finished || !r->wait) return;
+    TaskWait& w = *r->wait;
     if (w.kind == WaitKind::Predicate || w.kind == WaitKind::Operation) w.condition.reset();
     else _Count(w.kind, -1);
     w.kind = WaitKind::None;
+    if (r->step) {
+        _RunStep(r);
+        return;
+    }
     r->running = true;
     ++_depth;
     r->handle.resume();
@@ -89,6 +139,7 @@ void TaskScheduler::_Kill(Record* r) {
     FrameTask::Handle h = r->handle;
     if (r->finished) {  // stopped during its own step
         r->handle = nullptr;
+        r->wait = nullptr;
         h.destroy();
         return;
     }
@@ -96,6 +147,7 @@ void TaskScheduler::_Kill(Record* r) {
         std::exception_ptr e = h.promise().exception;
         _MarkFinished(r);
         r->handle = nullptr;
+        r->wait = nullptr;
         h.destroy();
         _Finish(r, e);
         return;
@@ -129,7 +181,11 @@ void TaskScheduler::_Finish(Record* r, std::exception_ptr e) {
 // the other unless the next ones are asked for early.
 void TaskScheduler::_PrefetchAhead(std::size_t i) const {
     constexpr std::size_t kRecordsAhead = 8, kFramesAhead = 4;
-    if (i + kRecordsAhead < _records.size()) __builtin_prefetch(_records[i + kRecordsAhead].get());
+    if (i + kRecordsAhead < _records.size()) {
+        const char* record = reinterpret_cast<const char*>(_records[i + kRecordsAhead].get());
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+    }
     if (i + kFramesAhead < _records.size()) {
         const Record* r = _records[i + kFramesAhead].get();
         // A coroutine frame and its owner span a few cache lines each; a step reads most of them.
@@ -148,8 +204,8 @@ void TaskScheduler::ResumeFrameWaits() {
     for (std::size_t i = 0; i < n; ++i) {
         _PrefetchAhead(i);
         Record* r = _records[i].get();
-        if (r->finished || r->running || !r->handle) continue;
-        TaskWait& w = r->handle.promise().wait;
+        if (r->finished || r->running || !r->wait) continue;
+        TaskWait& w = *r->wait;
         bool ready = false;
         switch (w.kind) {
             case WaitKind::Seconds: ready = frame > w.frame && Time::time + kTimeEpsilon >= w.until; break;
@@ -181,8 +237,8 @@ void TaskScheduler::ResumeFixedWaits() {
     const std::size_t n = _records.size();
     for (std::size_t i = 0; i < n; ++i) {
         Record* r = _records[i].get();
-        if (r->finished || r->running || !r->handle) continue;
-        const TaskWait& w = r->handle.promise().wait;
+        if (r->finished || r->running || !r->wait) continue;
+        const TaskWait& w = *r->wait;
         if (w.kind == WaitKind::FixedStep && w.fixedStep < _fixedSteps) _Step(r);
     }
 }
@@ -194,8 +250,8 @@ void TaskScheduler::ResumeEndOfFrame() {
     const std::size_t n = _records.size();
     for (std::size_t i = 0; i < n; ++i) {
         Record* r = _records[i].get();
-        if (r->finished || r->running || !r->handle) continue;
-        const TaskWait& w = r->handle.promise().wait;
+        if (r->finished || r->running || !r->wait) continue;
+        const TaskWait& w = *r->wait;
         if (w.kind == WaitKind::EndOfFrame && w.frame <= frame) _Step(r);
     }
 }

@@ -19,13 +19,20 @@ class Component;
 
 class TaskScheduler {
 public:
+    // A coroutine task (handle) or a repeating one (step); `wait` points at what it waits for:
+    // the coroutine's promise, or the record's own `ownWait`. What a frame walk reads of a
+    // repeating task comes first, so that it is one or two cache lines.
     struct Record {
-        TaskId id = 0;
+        TaskWait* wait = nullptr;
+        RepeatingStep step = nullptr;
         Component* owner = nullptr;
-        FrameTask::Handle handle;
-        TaskId parent = 0;
         bool running = false;
         bool finished = false;
+        TaskWait ownWait;
+        double stepState = 0;
+        FrameTask::Handle handle;
+        TaskId id = 0;
+        TaskId parent = 0;
         std::exception_ptr exception;  // left for a parent that is still in its own step
     };
 
@@ -33,6 +40,7 @@ public:
 
     // Registers the task and runs its first step. Returns its id.
     TaskId Start(Component* owner, FrameTask task, TaskId parent = 0);
+    TaskId StartRepeating(Component* owner, RepeatingStep step, double state);
     void Stop(TaskId id);
     void StopOwner(const Component* owner);
     int CountOwner(const Component* owner) const;
@@ -53,6 +61,7 @@ public:
 private:
     void _Step(Record* r);
     inline void _StepInline(Record* r);  // _Step's body; the frame walks inline it
+    inline void _RunStep(Record* r);     // a repeating task's step
     void _Finish(Record* r, std::exception_ptr exception);
     void _Kill(Record* r);
     // Keeps the number of suspended tasks waiting on a fixed step or an end of frame, so those

@@ -1,6 +1,8 @@
 #include "engine/core/FrameTask.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "CoreTestUtil.h"
 #include "engine/core/Destroy.h"
@@ -300,6 +302,132 @@ TEST_F(FrameTaskTest, AThrowingPredicateEndsTheTask) {
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(probe->RunningTaskCount(), 0);
     EXPECT_TRUE(log.Contains("bad predicate", LogType::Exception));
+}
+
+// ---- repeating tasks ----
+
+// What the repeating steps below saw: the frame of each step and the state it was given.
+struct StepLog {
+    std::vector<int> frames;
+    std::vector<double> states;
+    float rate = 0;          // what each step returns
+    int throwAt = -1;        // the step (0-based) that throws
+    int destroyAt = -1;      // the step that destroys its owner
+};
+StepLog& Steps() {
+    static StepLog l;
+    return l;
+}
+
+float RecordingStep(Component* owner, double& state) {
+    StepLog& l = Steps();
+    const int n = static_cast<int>(l.frames.size());
+    l.frames.push_back(Time::frameCount);
+    l.states.push_back(state);
+    state += 1;
+    if (n == l.throwAt) throw std::runtime_error("repeating step failed");
+    if (n == l.destroyAt) Destroy(owner->GetGameObject());
+    return l.rate;
+}
+
+// The loop a repeating task stands for: a step, then WaitForRate with the rate as it is then.
+FrameTask RateLoop(std::vector<int>* frames, const float* rate) {
+    for (;;) {
+        frames->push_back(Time::frameCount);
+        co_await WaitForRate{*rate};
+    }
+}
+
+class RepeatingTaskTest : public FrameTaskTest {
+protected:
+    RepeatingTaskTest() { Steps() = StepLog{}; }
+};
+
+// Started side by side, a repeating task and the coroutine loop it stands for step in the same
+// frames, whatever the rate (a frame, seconds, fixed steps, NaN) and when the rate changes.
+TEST_F(RepeatingTaskTest, StepsInTheFramesOfTheCoroutineLoopItStandsFor) {
+    struct Case {
+        const char* name;
+        float first, later;  // the rate, and the rate from the fourth step on
+    };
+    const Case cases[] = {
+        {"every frame", 0, 0},          {"0.1 s", 0.1f, 0.1f},
+        {"fixed steps", -1, -1},        {"NaN", std::nanf(""), std::nanf("")},
+        {"0.05 s then fixed", 0.05f, -1}, {"fixed then every frame", -1, 0},
+    };
+    for (const Case& c : cases) {
+        Steps() = StepLog{};
+        Steps().rate = c.first;
+        float loopRate = c.first;
+        std::vector<int> loopFrames;
+        GameObject* other = GameObject::Create("Other");
+        Probe* loopOwner = other->AddComponent<Probe>("L");
+        ASSERT_NE(probe->StartRepeating(&RecordingStep), 0u) << c.name;
+        loopOwner->StartTask(RateLoop(&loopFrames, &loopRate));
+        EXPECT_EQ(Steps().frames.size(), 1u) << c.name << ": the first step runs inside the call";
+        for (int f = 0; f < 90; ++f) {
+            if (Steps().frames.size() >= 3) Steps().rate = c.later;
+            if (loopFrames.size() >= 3) loopRate = c.later;
+            engine.Frame();
+        }
+        EXPECT_GT(Steps().frames.size(), 3u) << c.name;
+        EXPECT_EQ(Steps().frames, loopFrames) << c.name;
+        probe->StopAllTasks();
+        Destroy(other);
+        engine.Frame();
+    }
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Dump();
+}
+
+// Each task keeps its own state; the count of running tasks and stopping them cover both kinds.
+TEST_F(RepeatingTaskTest, EachTaskKeepsItsOwnStateAndStopsLikeAnyTask) {
+    probe->StartRepeating(&RecordingStep, 10);
+    const TaskId second = probe->StartRepeating(&RecordingStep, 20);
+    engine.RunFrames(2);
+    EXPECT_EQ(Steps().states, (std::vector<double>{10, 20, 11, 21, 12, 22}));
+    EXPECT_EQ(probe->RunningTaskCount(), 2);
+    probe->StopTask(second);
+    engine.RunFrames(1);
+    EXPECT_EQ(Steps().states.back(), 13);
+    EXPECT_EQ(probe->RunningTaskCount(), 1);
+    probe->StopAllTasks();
+    engine.RunFrames(2);
+    EXPECT_EQ(Steps().states.size(), 7u);
+    EXPECT_EQ(probe->RunningTaskCount(), 0);
+    EXPECT_EQ(probe->StartRepeating(nullptr), 0u);
+    EXPECT_TRUE(log.Contains("no step function", LogType::Error));
+}
+
+// The rules of frame tasks hold: deactivation ends it for good, an inactive object refuses it,
+// an exception is logged and ends it, an owner destroyed in its step sees no later step.
+TEST_F(RepeatingTaskTest, EndsAsAFrameTaskEnds) {
+    probe->StartRepeating(&RecordingStep);
+    engine.RunFrames(1);
+    owner->SetActive(false);
+    owner->SetActive(true);
+    engine.RunFrames(3);
+    EXPECT_EQ(Steps().frames.size(), 2u);
+    owner->SetActive(false);
+    EXPECT_EQ(probe->StartRepeating(&RecordingStep), 0u);
+    EXPECT_TRUE(log.Contains("inactive", LogType::Error));
+    owner->SetActive(true);
+
+    Steps() = StepLog{};
+    Steps().throwAt = 1;
+    probe->StartRepeating(&RecordingStep);
+    engine.RunFrames(3);
+    EXPECT_EQ(Steps().frames.size(), 2u);
+    EXPECT_EQ(log.CountContaining("repeating step failed"), 1) << log.Dump();
+    EXPECT_EQ(probe->RunningTaskCount(), 0);
+
+    Steps() = StepLog{};
+    Steps().destroyAt = 1;
+    Steps().rate = -1;  // waits on fixed steps: the walk over fixed waits must skip it too
+    ObjectRef<GameObject> gone(owner);
+    probe->StartRepeating(&RecordingStep);
+    engine.RunFor(0.5);
+    EXPECT_EQ(Steps().frames.size(), 2u);
+    EXPECT_FALSE(gone.Get());
 }
 
 }  // namespace
