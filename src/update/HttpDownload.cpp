@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -90,12 +93,100 @@ std::unique_ptr<Digest> HashPrefix(Digest::Kind kind, const std::string& path, s
     return digest;
 }
 
-// Writes what the state holds back; false (writeError set) when the disk refuses.
-bool FlushPending(HttpDownload::RequestState& s) {
-    if (s.pending.empty()) return true;
-    const bool ok = Files::WriteAll(s.fs, s.pending);
-    s.pending.clear();
+// Hashes and writes bytes of the state's file; false (writeError set) when the disk refuses.
+bool HashAndWrite(HttpDownload::RequestState& s, const HttpDownload::Bytes& bytes) {
+    s.digest->Update(bytes);
+    const bool ok = Files::WriteAll(s.fs, bytes);
     if (!ok && s.writeError.empty()) s.writeError = Files::LastError();
+    return ok;
+}
+
+}  // namespace
+
+// Hashes and writes one buffer at a time on a thread of its own, while the receiving thread
+// fills the next one: the digest (MD5 runs at about the speed of a fast network) and the disk
+// then overlap the transfer instead of following it.
+class HttpDownload::WriteBehind {
+public:
+    explicit WriteBehind(RequestState& s) : _s(s), _thread([this] { _Run(); }) {}
+    ~WriteBehind() {
+        {
+            std::lock_guard lock(_mutex);
+            _quit = true;
+        }
+        _cv.notify_all();
+        _thread.join();
+    }
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // Waits for the buffer in flight, then takes `bytes` (left empty); false when a write failed.
+    bool Hand(Bytes& bytes) {
+        std::unique_lock lock(_mutex);
+        _cv.wait(lock, [this] { return !_busy; });
+        if (!_ok) {
+            bytes.clear();
+            return false;
+        }
+        _buffer.swap(bytes);  // the buffer written last comes back, emptied, to be filled again
+        bytes.clear();
+        _busy = true;
+        _cv.notify_all();
+        return true;
+    }
+    // Waits for the buffer in flight; false when a write failed.
+    bool Wait() {
+        std::unique_lock lock(_mutex);
+        _cv.wait(lock, [this] { return !_busy; });
+        return _ok;
+    }
+
+private:
+    void _Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _cv.wait(lock, [this] { return _busy || _quit; });
+            if (!_busy) return;
+            lock.unlock();
+            const bool ok = HashAndWrite(_s, _buffer);
+            lock.lock();
+            _ok = _ok && ok;
+            _busy = false;
+            _cv.notify_all();
+        }
+    }
+
+    RequestState& _s;
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    Bytes _buffer;       // the buffer in flight, or the one written last
+    bool _busy = false;  // _buffer waits to be, or is being, written
+    bool _ok = true;
+    bool _quit = false;
+    std::thread _thread;  // last: it starts once everything above is set
+};
+
+namespace {
+
+// Hands a full buffer to the write-behind thread (started at the first); false (writeError
+// set) when the disk refused this or an earlier buffer.
+bool FlushFull(HttpDownload::RequestState& s) {
+    if (!s.writer) s.writer = std::make_unique<HttpDownload::WriteBehind>(s);
+    return s.writer->Hand(s.pending);
+}
+
+// Writes what is left and waits until everything is on its way to disk: the digest then covers
+// every byte written. A file shorter than one buffer is hashed and written here.
+bool FlushPending(HttpDownload::RequestState& s) {
+    bool ok = true;
+    if (s.writer) {
+        if (!s.pending.empty()) ok = s.writer->Hand(s.pending);
+        ok = s.writer->Wait() && ok;
+        s.writer.reset();
+    } else if (!s.pending.empty()) {
+        ok = HashAndWrite(s, s.pending);
+    }
+    s.pending.clear();
     return ok;
 }
 
@@ -122,7 +213,10 @@ struct HttpDownload::Job {
     std::int64_t hashed = 0;
 };
 
+HttpDownload::RequestState::RequestState() { Reset(); }
+
 HttpDownload::RequestState::~RequestState() {
+    writer.reset();  // its buffer in flight goes to the file before the file closes
     if (fs >= 0) ::close(fs);
 }
 
@@ -341,10 +435,9 @@ void HttpDownload::_StartRequest(Job& job, const std::shared_ptr<RequestState>& 
         if (n > 0) {
             const auto part = piece.first(n);
             state->pending.insert(state->pending.end(), part.begin(), part.end());
-            state->digest->Update(part);
             state->readLen.store(have + static_cast<std::int64_t>(n), std::memory_order_relaxed);
             state->progressed.store(true, std::memory_order_relaxed);
-            if (state->pending.size() >= kFileBufferSize && !FlushPending(*state))
+            if (state->pending.size() >= kFileBufferSize && !FlushFull(*state))
                 throw engine::WebError(engine::WebErrorStatus::UnknownError, "writing " + state->path + " failed", kSource);
         }
         if (have + static_cast<std::int64_t>(n) >= state->size) {

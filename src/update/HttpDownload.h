@@ -86,13 +86,18 @@ public:
     static constexpr double kFirstRetrySeconds = 1.0;
     static constexpr double kMaxRetrySeconds = 60.0;
 
+    class WriteBehind;
+
     // The state of one attempt at a verified download, shared by the main thread and the
-    // network callbacks. While the attempt runs only the callbacks touch the file, the write
-    // buffer and the digest; the main thread reads readLen and polls ok(). ok is published
-    // last, with release ordering, and read with acquire ordering, so everything the callbacks
-    // did happens before the main thread looks at the file or the digest.
+    // network callbacks. While the attempt runs only the callbacks (and, for a file longer than
+    // one write buffer, the attempt's write-behind thread, which hashes and writes each full
+    // buffer while the next one arrives) touch the file, the write buffer and the digest; the
+    // main thread reads readLen and polls ok(). The last callback waits for the write-behind
+    // thread, and ok is published last, with release ordering, and read with acquire ordering,
+    // so everything the callbacks and that thread did happens before the main thread looks at
+    // the file or the digest.
     struct RequestState {
-        RequestState() { Reset(); }
+        RequestState();
         ~RequestState();
         RequestState(const RequestState&) = delete;
         RequestState& operator=(const RequestState&) = delete;
@@ -103,8 +108,9 @@ public:
         std::string path;                    // its path
         std::int64_t size = 0;               // the listed size: nothing is written past it
         std::int64_t rangeFrom = 0;          // the offset the request asked from
-        std::unique_ptr<Digest> digest;      // of the file's bytes [0, readLen)
-        Bytes pending;                       // received bytes not yet written
+        std::unique_ptr<Digest> digest;      // of the file's bytes [0, readLen), once written
+        Bytes pending;                       // received bytes not yet hashed and written
+        std::unique_ptr<WriteBehind> writer; // started at the first full buffer
         std::string writeError;              // why the file could not be written, "" if it could
         std::atomic<std::int64_t> readLen{0};
         std::atomic<bool> failed{false};

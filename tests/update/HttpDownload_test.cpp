@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "UpdateTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
@@ -205,6 +207,71 @@ TEST_F(HttpDownloadTest, CutTransferResumesWhereTheBytesOnDiskEnd) {
     EXPECT_EQ(reqs[0].range, "bytes=0-");
     EXPECT_EQ(reqs[1].range, "bytes=100000-");
     EXPECT_TRUE(Logs().Contains("download myRequestState.failed : " + server.Url("/res/AssetBundle/big.ab")));
+}
+
+// Files of several write buffers are hashed and written on the attempt's own thread while the
+// next buffer arrives: whatever ends an attempt, the file and its digest hold every byte received
+// before the next attempt or the check looks at them.
+TEST_F(HttpDownloadTest, FilesOfManyBuffersArriveWholeHoweverTheirAttemptsEnd) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::size_t onDisk;             // bytes of an earlier run left with their marker
+        std::vector<std::string> ranges; // what the requests asked for
+    };
+    const Case cases[] = {
+        {"one transfer", {}, 0, {"bytes=0-"}},
+        {"cut mid-file, resumed", Fault{.cutFirst = 1, .cutAt = 700001}, 0, {"bytes=0-", "bytes=700001-"}},
+        {"a long partial file, resumed", {}, 600000, {"bytes=600000-"}},
+        {"a range answered with the whole file", Fault{.ignoreRange = true}, 600000, {"bytes=600000-"}},
+        {"a wrong body, fetched again", Fault{.wrongBodyFirst = 1}, 0, {"bytes=0-", "bytes=0-"}},
+    };
+    unsigned seed = 30;
+    for (const Case& c : cases) {
+        const std::string name = "many" + std::to_string(seed) + ".ab";
+        const Bytes content = Content(1100000, seed++);
+        server.Put("/res/AssetBundle/" + name, content, c.fault);
+        if (c.onDisk) {
+            Files::WriteAllBytesAtomic(HttpDownload::DataFilePath(name),
+                                       Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(c.onDisk)));
+            HttpDownload::WriteMarker(HttpDownload::MarkerPath(name), Md5(content));
+        }
+        EXPECT_EQ(Fetch(name, content), content) << c.what;
+        std::vector<std::string> ranges;
+        for (const auto& r : server.RequestsFor("/res/AssetBundle/" + name)) ranges.push_back(r.range);
+        EXPECT_EQ(ranges, c.ranges) << c.what;
+    }
+}
+
+// The disk refusing the next step once the first buffers have arrived (a write of the
+// write-behind thread, or the sync at the end when the transfer was quicker) fails that attempt;
+// the next one goes on from what the disk really holds and the file arrives whole.
+TEST_F(HttpDownloadTest, AWriteRefusedMidFileFailsTheAttemptAndTheNextOneMendsIt) {
+    const Bytes content = Content(1100000, 40);
+    server.Put("/res/AssetBundle/w.ab", content);
+    std::optional<std::string> path;
+    bool done = false, armed = false;
+    HttpDownload::Download(
+        "w.ab", Md5(content), static_cast<std::int64_t>(content.size()),
+        [&](std::optional<std::string> p) {
+            path = std::move(p);
+            done = true;
+        },
+        [&](std::int64_t n) {
+            if (armed || n < 300000) return;
+            armed = true;
+            Files::InjectWriteFault({.nth = 1, .error = ENOSPC});
+        });
+    EXPECT_TRUE(Pump([&] { return done; }, 30)) << Logs().Dump();
+    Files::InjectWriteFault({});
+    EXPECT_TRUE(armed);
+    ASSERT_TRUE(path) << Logs().Dump();
+    EXPECT_EQ(Files::ReadAllBytes(*path), content);
+    const std::string file = HttpDownload::DataFilePath("w.ab");
+    EXPECT_TRUE(Logs().Contains("HttpDownload: writing " + file + " failed", engine::LogType::Error) ||
+                Logs().Contains("cannot sync " + file, engine::LogType::Error))
+        << Logs().Dump();
+    EXPECT_EQ(server.RequestsFor("/res/AssetBundle/w.ab").size(), 2u);
 }
 
 TEST_F(HttpDownloadTest, ServerIgnoringRangeHasItsWholeAnswerWrittenFromTheFirstByte) {
