@@ -6,12 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -19,6 +16,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/net/ManualResetEvent.h"
+#include "engine/net/ThreadPool.h"
 #include "engine/net/WebError.h"
 #include "engine/platform/BinaryReader.h"
 #include "engine/platform/BinaryWriter.h"
@@ -103,67 +102,45 @@ bool HashAndWrite(HttpDownload::RequestState& s, const HttpDownload::Bytes& byte
 
 }  // namespace
 
-// Hashes and writes one buffer at a time on a thread of its own, while the receiving thread
+// Hashes and writes one buffer at a time on a worker of its own, while the receiving thread
 // fills the next one: the digest (MD5 runs at about the speed of a fast network) and the disk
 // then overlap the transfer instead of following it.
 class HttpDownload::WriteBehind {
 public:
-    explicit WriteBehind(RequestState& s) : _s(s), _thread([this] { _Run(); }) {}
-    ~WriteBehind() {
-        {
-            std::lock_guard lock(_mutex);
-            _quit = true;
-        }
-        _cv.notify_all();
-        _thread.join();
-    }
+    explicit WriteBehind(RequestState& s) : _s(s) {}
+    ~WriteBehind() { _idle.Wait(); }
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
 
     // Waits for the buffer in flight, then takes `bytes` (left empty); false when a write failed.
     bool Hand(Bytes& bytes) {
-        std::unique_lock lock(_mutex);
-        _cv.wait(lock, [this] { return !_busy; });
-        if (!_ok) {
+        if (!Wait()) {
             bytes.clear();
             return false;
         }
         _buffer.swap(bytes);  // the buffer written last comes back, emptied, to be filled again
         bytes.clear();
-        _busy = true;
-        _cv.notify_all();
+        _idle.Reset();
+        if (!_worker.Post([this] { _Write(); })) _Write();
         return true;
     }
     // Waits for the buffer in flight; false when a write failed.
     bool Wait() {
-        std::unique_lock lock(_mutex);
-        _cv.wait(lock, [this] { return !_busy; });
+        _idle.Wait();
         return _ok;
     }
 
 private:
-    void _Run() {
-        std::unique_lock lock(_mutex);
-        for (;;) {
-            _cv.wait(lock, [this] { return _busy || _quit; });
-            if (!_busy) return;
-            lock.unlock();
-            const bool ok = HashAndWrite(_s, _buffer);
-            lock.lock();
-            _ok = _ok && ok;
-            _busy = false;
-            _cv.notify_all();
-        }
+    void _Write() {
+        _ok = HashAndWrite(_s, _buffer) && _ok;
+        _idle.Set();  // publishes _ok, the digest and the file to whoever waits
     }
 
     RequestState& _s;
-    std::mutex _mutex;
-    std::condition_variable _cv;
-    Bytes _buffer;       // the buffer in flight, or the one written last
-    bool _busy = false;  // _buffer waits to be, or is being, written
+    Bytes _buffer;  // the buffer in flight, or the one written last
     bool _ok = true;
-    bool _quit = false;
-    std::thread _thread;  // last: it starts once everything above is set
+    engine::ManualResetEvent _idle{true};
+    engine::ThreadPool _worker{1, "write-behind"};  // last: joined before the rest goes
 };
 
 namespace {
