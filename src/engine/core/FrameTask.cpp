@@ -45,7 +45,7 @@ void PredicateAwaiter::await_suspend(FrameTask::Handle h) {
     h.promise().wait = std::move(wait);
 }
 
-SimpleWaitAwaiter FrameTask::promise_type::await_transform(WaitForFixedUpdate) {
+SimpleWaitAwaiter FixedStepWait() {
     Engine* e = Engine::Current();
     return Simple(WaitKind::FixedStep, 0, e ? e->Tasks().FixedSteps() : 0);
 }

@@ -111,7 +111,21 @@ struct SimpleWaitAwaiter : TaskAwaiterBase {
     std::uint64_t fixedStep;
     double until;
     void await_suspend(FrameTask::Handle h);  // below: inline, as thousands of tasks wait each frame
+    // Writes the wait into `w` (the scheduler cleared its condition before the step).
+    void WriteTo(TaskWait& w) const {
+        w.kind = kind;
+        w.frame = frame;
+        w.fixedStep = fixedStep;
+        w.until = until;
+    }
 };
+// The waits WaitForSeconds, WaitForFixedUpdate and WaitForRate stand for, begun now (for the
+// coroutines' co_await and for repeating tasks alike).
+inline SimpleWaitAwaiter SecondsWait(float seconds) {
+    return {{}, WaitKind::Seconds, Time::frameCount, 0, Time::time + (seconds > 0 ? seconds : 0)};
+}
+SimpleWaitAwaiter FixedStepWait();
+inline SimpleWaitAwaiter RateWait(float seconds) { return seconds < 0 ? FixedStepWait() : SecondsWait(seconds); }
 struct PredicateAwaiter : TaskAwaiterBase {
     TaskWait wait;
     void await_suspend(FrameTask::Handle h);
@@ -143,18 +157,13 @@ struct FrameTask::promise_type {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 
-    SimpleWaitAwaiter await_transform(WaitForSeconds w) {
-        return {{}, WaitKind::Seconds, Time::frameCount, 0, Time::time + (w.seconds > 0 ? w.seconds : 0)};
-    }
+    SimpleWaitAwaiter await_transform(WaitForSeconds w) { return SecondsWait(w.seconds); }
     SimpleWaitAwaiter await_transform(WaitForSecondsRealtime w) {
         return {{}, WaitKind::RealSeconds, Time::frameCount, 0, Time::unscaledTime + (w.seconds > 0 ? w.seconds : 0)};
     }
     SimpleWaitAwaiter await_transform(NextFrame) { return {{}, WaitKind::NextFrame, Time::frameCount, 0, 0}; }
-    SimpleWaitAwaiter await_transform(WaitForFixedUpdate);
-    SimpleWaitAwaiter await_transform(WaitForRate w) {
-        if (w.seconds < 0) return await_transform(WaitForFixedUpdate{});
-        return await_transform(WaitForSeconds{w.seconds});
-    }
+    SimpleWaitAwaiter await_transform(WaitForFixedUpdate) { return FixedStepWait(); }
+    SimpleWaitAwaiter await_transform(WaitForRate w) { return RateWait(w.seconds); }
     SimpleWaitAwaiter await_transform(WaitForEndOfFrame);
     PredicateAwaiter await_transform(WaitUntil w);
     ChildAwaiter await_transform(FrameTask&& child) { return ChildAwaiter{std::move(child), {}}; }
@@ -163,14 +172,7 @@ struct FrameTask::promise_type {
     OperationAwaiter<T> await_transform(std::shared_ptr<T> op) { return OperationAwaiter<T>{std::move(op)}; }
 };
 
-inline void SimpleWaitAwaiter::await_suspend(FrameTask::Handle h) {
-    // The scheduler cleared the condition before this step.
-    TaskWait& w = h.promise().wait;
-    w.kind = kind;
-    w.frame = frame;
-    w.fixedStep = fixedStep;
-    w.until = until;
-}
+inline void SimpleWaitAwaiter::await_suspend(FrameTask::Handle h) { WriteTo(h.promise().wait); }
 
 // Builds an Operation wait (out of line so the template stays small).
 TaskWait MakeOperationWait(std::shared_ptr<AsyncOperation> op);

@@ -70,12 +70,13 @@ void TaskScheduler::_Kill(Record* r) {
     TaskId child = 0;
     if (r->handle && r->handle.promise().wait.kind == WaitKind::Child) child = r->handle.promise().wait.child;
     _MarkFinished(r);
-    if (!r->running && r->step) _Count(r->ownWait.kind, -1);
+    if (!r->running && r->wait) {
+        _Count(r->wait->kind, -1);
+        r->wait = nullptr;
+    }
     if (!r->running && r->handle) {
-        _Count(r->handle.promise().wait.kind, -1);
         FrameTask::Handle h = r->handle;
         r->handle = nullptr;
-        r->wait = nullptr;
         h.destroy();
     }
     if (r->parent) {
@@ -109,16 +110,8 @@ void TaskScheduler::_Kill(Record* r) {
         _MarkFinished(r);
         return;
     }
-    TaskWait& w = r->ownWait;
-    w.frame = Time::frameCount;
-    if (seconds < 0) {  // as WaitForRate
-        w.kind = WaitKind::FixedStep;
-        w.fixedStep = _fixedSteps;
-    } else {
-        w.kind = WaitKind::Seconds;
-        w.until = Time::time + (seconds > 0 ? seconds : 0);  // as WaitForSeconds: NaN waits a frame
-    }
-    _Count(w.kind, 1);
+    RateWait(seconds).WriteTo(r->ownWait);
+    _Count(r->ownWait.kind, 1);
 }
 
 [[gnu::always_inline]] inline void TaskScheduler::_StepInline(Record* r) {
